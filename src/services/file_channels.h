@@ -1,0 +1,103 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvodrum {
+
+class ErrorTrap;
+
+// The error numbers that channel and reader operations raise.
+namespace error {
+inline constexpr std::uint8_t outOfMemory = 7;
+inline constexpr std::uint8_t internal = 51;
+inline constexpr std::uint8_t badChannelNumber = 52;
+inline constexpr std::uint8_t fileNotFound = 53;
+inline constexpr std::uint8_t badFileMode = 54;
+inline constexpr std::uint8_t channelAlreadyOpen = 55;
+inline constexpr std::uint8_t deviceIo = 57;
+inline constexpr std::uint8_t diskFull = 61;
+inline constexpr std::uint8_t inputPastEnd = 62;
+inline constexpr std::uint8_t badFileName = 64;
+inline constexpr std::uint8_t tooManyFiles = 67;
+inline constexpr std::uint8_t deviceUnavailable = 68;
+inline constexpr std::uint8_t permissionDenied = 70;
+inline constexpr std::uint8_t diskNotReady = 71;
+inline constexpr std::uint8_t diskMedia = 72;
+inline constexpr std::uint8_t renameAcrossDisks = 74;
+inline constexpr std::uint8_t pathFileAccess = 75;
+inline constexpr std::uint8_t pathNotFound = 76;
+inline constexpr std::uint8_t systemMemory = 241;
+}  // namespace error
+
+enum class ChannelMode { input, output };
+enum class DeviceKind { disk, device };
+
+// One open file bound to a channel number, in one direction.
+class FileChannel {
+public:
+    static constexpr std::size_t blockSize = 128;
+
+    int number = 0;
+    int fd = -1;
+    DeviceKind kind = DeviceKind::disk;
+    ChannelMode mode = ChannelMode::output;
+    std::string name;
+    // Input: file offset of the buffer's first byte. Output: bytes written.
+    std::uint64_t position = 0;
+    // Output: bytes since the last line end. Input: next unread buffer index.
+    std::uint32_t column = 0;
+    std::uint32_t fillCount = 0;
+    std::array<std::uint8_t, blockSize> buffer{};
+
+    // Input: the next unread byte, or -1 when no byte is left. Reads the next
+    // block when the buffer is used up; a failed read raises its error on the
+    // trap and counts as the end.
+    int peekByte(ErrorTrap& trap) {
+        if (column < fillCount) return buffer[column];
+        return readNextBlock(trap) ? buffer[column] : -1;
+    }
+    // Input: consumes the byte that peekByte just gave.
+    void skipByte() { ++column; }
+
+    bool readNextBlock(ErrorTrap& trap);
+};
+
+// The table of open channels. Every failing operation raises its error number
+// on the trap and returns normally.
+class FileChannels {
+public:
+    explicit FileChannels(ErrorTrap& trap);
+    ~FileChannels();
+    FileChannels(const FileChannels&) = delete;
+    FileChannels& operator=(const FileChannels&) = delete;
+
+    void openOutput(int number, std::string_view name);
+    void openInput(int number, std::string_view name);
+    void writeText(int number, std::string_view text);
+    void writeNumber(int number, std::int32_t value);
+    void writeLineEnd(int number);
+    void tabTo(int number, int column);
+    void closeChannel(int number);
+    void closeAll();
+
+    // The open input channel with that number, for byte reading; raises 52
+    // (not open) or 54 (an output channel) and gives nullptr otherwise.
+    FileChannel* inputChannel(int number);
+    // The open channel with that number, or nullptr.
+    const FileChannel* find(int number) const;
+    bool empty() const { return open_.empty(); }
+
+    ErrorTrap& trap() { return trap_; }
+
+private:
+    ErrorTrap& trap_;
+    // Most recently opened first.
+    std::vector<std::unique_ptr<FileChannel>> open_;
+};
+
+}  // namespace kelvodrum
