@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds Kelvodrum and starts it in this terminal, in the current folder (where
+# its files are written).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+
+"$root/scripts/ensure-packages.sh" cmake ninja-build g++
+cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DKELVODRUM_TESTS=OFF -DKELVODRUM_BENCHMARKS=OFF >/dev/null
+cmake --build "$root/build/release" --target kelvodrum >/dev/null
+exec "$root/build/release/src/shell/kelvodrum"

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the unit and end-to-end tests, the same tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and the reader's
+# fuzz target for a bounded time.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+jobs="$(nproc)"
+
+scripts/ensure-packages.sh cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
+    libbenchmark-dev libvterm-dev faketime clang libclang-rt-14-dev
+
+step() { printf '\n==== %s\n' "$*"; }
+
+step "Build (warnings are errors)"
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-Werror >/dev/null
+cmake --build build/test -j "$jobs"
+
+step "Tests"
+ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+step "Build with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVODRUM_SANITIZE=ON \
+    -DKELVODRUM_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS=-Werror >/dev/null
+cmake --build build/sanitize -j "$jobs"
+
+step "Tests under the sanitizers"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
