@@ -1,0 +1,35 @@
+// Kelvodrum: simulates pick-3 draws for every day of the year and checks them
+// for draws equal to their date. Takes no arguments and no settings.
+
+#include <cfenv>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "console/key_input.h"
+#include "console/line_editor.h"
+#include "console/terminal.h"
+#include "console/text_screen.h"
+#include "shell/day_table.h"
+#include "shell/main_menu.h"
+
+int main() {
+    using namespace kelvodrum;
+
+    std::string error;
+    const std::unique_ptr<Terminal> terminal = Terminal::open(error);
+    if (!terminal) {
+        std::fprintf(stderr, "kelvodrum: %s\n", error.c_str());
+        return 1;
+    }
+    TextScreen screen(terminal->columns(), terminal->rows(), *terminal, terminal->cursorVisibleAtStart());
+    KeyInput keys(*terminal);
+
+    // Every rounding of the draws and the seed goes to the nearest value.
+    std::fesetround(FE_TONEAREST);
+
+    DayTable days;
+    days.fill();
+
+    return runMainMenu(screen, keys, MenuChoices{});
+}
