@@ -1,0 +1,134 @@
+#include "checker/check_report.h"
+
+#include <string>
+
+#include "checker/entry_list.h"
+#include "services/error_trap.h"
+#include "services/file_channels.h"
+#include "services/number_text.h"
+
+namespace kelvodrum {
+
+namespace {
+
+constexpr int channel = checkReportChannel;
+constexpr std::string_view lineNumberMask = "* ######";
+const std::string ruleLine(50, '-');
+
+void writeRule(RunPass& pass, FileChannels& channels) {
+    pass([&] {
+        channels.tabTo(channel, 1);
+        channels.writeText(channel, ruleLine);
+        channels.writeLineEnd(channel);
+    });
+}
+
+void writeHeader(RunPass& pass, FileChannels& channels, std::string_view fileToCheck,
+                 std::int32_t entryCount) {
+    pass([&] { channels.writeLineEnd(channel); });
+    pass([&] {
+        channels.tabTo(channel, 15);
+        channels.writeText(channel, "Pick3-Equal-to-Date Checking");
+        channels.writeLineEnd(channel);
+    });
+    pass([&] {
+        channels.tabTo(channel, 15);
+        channels.writeText(channel, "File: ");
+        channels.writeText(channel, fileToCheck);
+        channels.writeLineEnd(channel);
+    });
+    pass([&] {
+        channels.tabTo(channel, 15);
+        channels.writeText(channel, "Total combinations: ");
+        channels.writeNumber(channel, entryCount);
+        channels.writeLineEnd(channel);
+    });
+    pass([&] { channels.writeLineEnd(channel); });
+    writeRule(pass, channels);
+    pass([&] {
+        channels.tabTo(channel, 5);
+        channels.writeText(channel, "Line #");
+        channels.tabTo(channel, 15);
+        channels.writeText(channel, "Date");
+        channels.tabTo(channel, 25);
+        channels.writeText(channel, "Pick3");
+        channels.writeLineEnd(channel);
+    });
+    writeRule(pass, channels);
+}
+
+void writeTotals(RunPass& pass, FileChannels& channels, std::int32_t entryCount, std::int32_t hitCount) {
+    pass([&] {
+        channels.tabTo(channel, 10);
+        channels.writeText(channel, "Total Hits:");
+        channels.tabTo(channel, 23);
+        channels.writeNumber(channel, hitCount);
+        channels.writeLineEnd(channel);
+    });
+    if (hitCount > 0) {
+        pass([&] {
+            channels.tabTo(channel, 10);
+            channels.writeText(channel, "      Odds:");
+            channels.tabTo(channel, 23);
+            channels.writeNumber(channel, entryCount);
+            channels.writeText(channel, "/");
+            channels.writeNumber(channel, hitCount);
+            channels.writeText(channel, "=");
+            channels.writeNumber(channel, hitOdds(entryCount, hitCount));
+            channels.writeText(channel, "to 1");
+            channels.writeLineEnd(channel);
+        });
+    } else {
+        pass([&] {
+            channels.tabTo(channel, 10);
+            channels.writeText(channel, "      No hits, no odds to calculate.");
+            channels.writeLineEnd(channel);
+        });
+        pass([&] {
+            channels.tabTo(channel, 10);
+            channels.writeText(channel, "      Run the program longer...");
+            channels.writeLineEnd(channel);
+        });
+    }
+}
+
+}  // namespace
+
+std::int32_t hitOdds(std::int32_t entryCount, std::int32_t hitCount) { return entryCount / hitCount; }
+
+void writeHitRow(RunPass& pass, FileChannels& channels, std::int32_t index, const Entry& entry) {
+    pass([&] {
+        channels.tabTo(channel, 1);
+        channels.writeText(channel, formatUsing(lineNumberMask, index));
+    });
+    pass([&] {
+        channels.tabTo(channel, 15);
+        channels.writeNumber(channel, entry.date);
+        channels.tabTo(channel, 25);
+        channels.writeNumber(channel, entry.pick3);
+        channels.writeLineEnd(channel);
+    });
+}
+
+void writeCheckReport(RunPass& pass, FileChannels& channels, std::string_view reportFileName,
+                      std::string_view fileToCheck, const EntryList& entries, std::int32_t& hitCount) {
+    pass([&] { channels.openOutput(channel, reportFileName); });
+    if (pass.restart()) return;
+
+    const std::int32_t entryCount = entries.count();
+    writeHeader(pass, channels, fileToCheck, entryCount);
+    // A wider index, so that a full list of 2147483647 entries ends the loop.
+    for (std::int64_t index = 1; index <= entryCount && !pass.restart(); ++index) {
+        const auto position = static_cast<std::int32_t>(index);
+        const Entry& entry = entries[position];
+        if (entry.pick3 != entry.date) continue;
+        writeHitRow(pass, channels, position, entry);
+        if (!pass.restart()) ++hitCount;
+    }
+    writeRule(pass, channels);
+    writeTotals(pass, channels, entryCount, hitCount);
+    writeRule(pass, channels);
+    pass([&] { channels.closeChannel(channel); });
+}
+
+}  // namespace kelvodrum

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kelvodrum {
+
+// One pair of consecutive fields of an output file.
+struct Entry {
+    std::int32_t date = 0;
+    std::int32_t pick3 = 0;
+};
+
+// Whether a list of that many entries may take one more: the count is a
+// signed 32-bit number and must not wrap.
+bool entryCountCanGrow(std::int32_t count);
+
+// The entries read from an output file, indexed 1 to count(). They live in
+// fixed-size blocks, so growing never copies what is there and the memory
+// stays close to 8 bytes per entry however long the file is.
+class EntryList {
+public:
+    static constexpr std::size_t blockEntries = 16384;
+
+    std::int32_t count() const { return count_; }
+
+    // Appends the entry (0, 0). Returns false, leaving the list as it was,
+    // when memory runs out or the count cannot grow.
+    bool grow();
+    Entry& operator[](std::int32_t index) { return at(index); }
+    const Entry& operator[](std::int32_t index) const { return const_cast<EntryList*>(this)->at(index); }
+    Entry& last() { return at(count_); }
+
+    // Discards every entry and gives the memory back.
+    void clear();
+    // The memory held for entries and for the block table, in bytes.
+    std::size_t bytesReserved() const;
+
+private:
+    Entry& at(std::int32_t index) {
+        const auto offset = static_cast<std::size_t>(index - 1);
+        return blocks_[offset / blockEntries][offset % blockEntries];
+    }
+
+    std::vector<std::unique_ptr<Entry[]>> blocks_;
+    std::int32_t count_ = 0;
+};
+
+}  // namespace kelvodrum

@@ -1,0 +1,100 @@
+#include "checker/output_file_reader.h"
+
+#include <array>
+
+#include "checker/entry_list.h"
+#include "checker/number_field.h"
+#include "services/error_trap.h"
+#include "services/file_channels.h"
+
+namespace kelvodrum {
+
+namespace {
+
+constexpr int noByte = -1;
+constexpr int ctrlZ = 0x1A;
+constexpr int tab = 0x09;
+constexpr int lineFeed = 0x0A;
+constexpr int carriageReturn = 0x0D;
+constexpr int blank = 0x20;
+constexpr int comma = 0x2C;
+
+// After a field: blanks, tabs and line feeds, then one comma, or a carriage
+// return together with one line feed right after it.
+void skipDelimiter(FileChannel& channel, ErrorTrap& trap) {
+    int byte = channel.peekByte(trap);
+    while (byte == blank || byte == tab || byte == lineFeed) {
+        channel.skipByte();
+        byte = channel.peekByte(trap);
+    }
+    if (byte == comma) {
+        channel.skipByte();
+    } else if (byte == carriageReturn) {
+        channel.skipByte();
+        if (channel.peekByte(trap) == lineFeed) channel.skipByte();
+    }
+}
+
+}  // namespace
+
+bool atEnd(FileChannel& channel, ErrorTrap& trap) {
+    const int byte = channel.peekByte(trap);
+    return byte == noByte || byte == ctrlZ;
+}
+
+long double readNumberField(FileChannel& channel, ErrorTrap& trap) {
+    int byte = channel.peekByte(trap);
+    while (byte == blank) {
+        channel.skipByte();
+        byte = channel.peekByte(trap);
+    }
+    if (byte == noByte || byte == ctrlZ) {
+        trap.raiseError(error::inputPastEnd);
+        return 0.0L;
+    }
+
+    std::array<char, fieldCharacterLimit> text;
+    std::size_t length = 0;
+    bool delimited = true;
+    while (length < text.size()) {
+        if (byte == comma || byte == blank || byte == carriageReturn) break;
+        if (byte == noByte || byte == ctrlZ) {
+            delimited = false;
+            break;
+        }
+        channel.skipByte();
+        if (byte != tab && byte != lineFeed) text[length++] = static_cast<char>(byte);
+        byte = channel.peekByte(trap);
+    }
+    if (delimited) skipDelimiter(channel, trap);
+    return fieldValue(std::string_view(text.data(), length));
+}
+
+void readOutputFile(RunPass& pass, FileChannels& channels, std::string_view fileToCheck, EntryList& entries) {
+    ErrorTrap& trap = channels.trap();
+    FileChannel* channel = nullptr;
+    pass([&] {
+        channels.openInput(outputFileChannel, fileToCheck);
+        if (!trap.pending()) channel = channels.inputChannel(outputFileChannel);
+    });
+    if (channel == nullptr) return;
+
+    while (!atEnd(*channel, trap)) {
+        pass([] {});
+        bool grown = false;
+        pass([&] {
+            grown = entries.grow();
+            if (!grown) trap.raiseError(error::outOfMemory);
+        });
+        pass([&] {
+            // Both fields are read before the test, even when the first fails.
+            const std::int32_t date = toInt32(readNumberField(*channel, trap));
+            const std::int32_t pick3 = toInt32(readNumberField(*channel, trap));
+            if (grown) entries.last() = Entry{date, pick3};
+        });
+        if (pass.restart()) return;
+    }
+    pass([&] { channels.closeChannel(outputFileChannel); });
+}
+
+}  // namespace kelvodrum

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string_view>
+
+namespace kelvodrum {
+
+class EntryList;
+class ErrorTrap;
+class FileChannel;
+class FileChannels;
+class RunPass;
+
+// The channel on which the output file is read.
+inline constexpr int outputFileChannel = 5;
+// The most characters one field collects.
+inline constexpr int fieldCharacterLimit = 255;
+
+// The end-of-file test: true when no byte is left or the next byte is a
+// Ctrl+Z (0x1A). Consumes nothing.
+bool atEnd(FileChannel& channel, ErrorTrap& trap);
+
+// Reads the next numeric field and the delimiter after it, and gives the
+// field's value. Raises 62 (input past end of file) when the field would begin
+// where no byte is left or at a Ctrl+Z; the value is then 0.
+long double readNumberField(FileChannel& channel, ErrorTrap& trap);
+
+// Opens fileToCheck on channel 5, reads its fields two at a time into entries
+// until the end-of-file test is true, and closes the channel. The trap is
+// tested after the open, after each end-of-file test that is false, after the
+// lists grow, after both fields of an entry and after the close; once a test
+// has run the handler, pass.restart() is true and the reader has returned.
+void readOutputFile(RunPass& pass, FileChannels& channels, std::string_view fileToCheck, EntryList& entries);
+
+}  // namespace kelvodrum
