@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kelvodrum {
+
+// The program's one pseudo-random generator: a 32-bit linear congruential
+// generator whose whole state is the single-precision bit pattern of the last
+// seed. Its arithmetic is fixed to the bit, so a seed always gives the same
+// draws.
+class RandomSource {
+public:
+    static constexpr std::uint32_t initialState = 0xFFFFFFFFu;
+    static constexpr std::uint32_t multiplier = 134775813u;
+
+    // Rounds the value once to the nearest single-precision number (ties to
+    // even) and takes its 32 bits as the state. A 32-bit integer converts to
+    // long double exactly, so it too is rounded only once.
+    void seed(long double value);
+    // Advances one step; returns u = s * 2^-31 with s the state's upper 31
+    // bits, so 0 <= u < 1 and u is exact in double precision.
+    double next();
+    // One step turned into a digit 0 to 9: floor(10 * u), in integers.
+    int nextDigit();
+
+    std::uint32_t state() const { return state_; }
+
+private:
+    // Advances the state and gives its upper 31 bits.
+    std::uint32_t step();
+
+    std::uint32_t state_ = initialState;
+};
+
+}  // namespace kelvodrum

@@ -1,0 +1,125 @@
+#include "generator/output_lines.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "generator/random_source.h"
+#include "services/error_trap.h"
+#include "services/file_channels.h"
+#include "shell/day_table.h"
+
+namespace kelvodrum {
+namespace {
+
+class OutputLinesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        days_.fill();
+        char pattern[] = "/tmp/kelvodrum-lines-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        path_ = (folder_ / "out.DAT").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    // Writes the first `count` lines of a cycle; returns the trap's error.
+    int writeLines(RandomSource& random, int count) {
+        ErrorTrap trap;
+        FileChannels channels(trap);
+        channels.openOutput(outputChannel, path_);
+        if (trap.pending()) return trap.errorNumber();
+        for (int day = 1; day <= count; ++day) writeOutputLine(channels, random, days_.label(day));
+        const int error = trap.pending() ? trap.errorNumber() : 0;
+        channels.closeAll();
+        return error;
+    }
+
+    std::string fileBytes() const {
+        std::ifstream in(path_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    DayTable days_;
+    std::filesystem::path folder_;
+    std::string path_;
+};
+
+TEST_F(OutputLinesTest, FirstLinesAfterTheOctoberSeed) {
+    RandomSource random;
+    random.seed(41209926);
+    ASSERT_EQ(writeLines(random, 3), 0);
+    EXPECT_EQ(fileBytes(), "101  741\r\n102  203\r\n103  819\r\n");
+}
+
+TEST_F(OutputLinesTest, OneCycleIsTheWholeYearIn3742Bytes) {
+    RandomSource random;
+    random.seed(41209926);
+    ASSERT_EQ(writeLines(random, DayTable::dayCount), 0);
+    const std::string bytes = fileBytes();
+    ASSERT_EQ(bytes.size(), 3742u);
+
+    // Line by line: the day label, two blanks, three digits, CR LF.
+    std::size_t at = 0;
+    for (int day = 1; day <= DayTable::dayCount; ++day) {
+        const std::size_t end = bytes.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << day;
+        const std::string line = bytes.substr(at, end - at);
+        const std::string label(days_.label(day));
+        ASSERT_EQ(line.size(), label.size() + 5) << line;
+        EXPECT_EQ(line.substr(0, label.size() + 2), label + "  ") << line;
+        EXPECT_EQ(line.find_first_not_of("0123456789", label.size() + 2), std::string::npos) << line;
+        if (label == "930") {
+            EXPECT_EQ(end + 2 - at, 10u);
+        }
+        if (label == "1001") {
+            EXPECT_EQ(end + 2 - at, 11u);
+        }
+        at = end + 2;
+    }
+    EXPECT_EQ(at, bytes.size());
+}
+
+TEST_F(OutputLinesTest, LineWithLeadingZeroDigitsKeepsThem) {
+    // Seeding with 0 draws 0, 0, 8 first.
+    RandomSource random;
+    random.seed(0);
+    ASSERT_EQ(writeLines(random, 1), 0);
+    EXPECT_EQ(fileBytes(), "101  008\r\n");
+}
+
+TEST_F(OutputLinesTest, FullDiskKeepsEarlierBytesAndStillDrawsTheWholeLine) {
+    // A child with a file size limit of 15 bytes: the first line fits, the
+    // second breaks after "102  ". Its digits must still be drawn and its
+    // remaining writes attempted, each failing as a full disk.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{15, 15};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        RandomSource random;
+        random.seed(41209926);
+        const int error = writeLines(random, 2);
+        RandomSource expected;
+        expected.seed(41209926);
+        for (int i = 0; i < 6; ++i) expected.nextDigit();
+        _exit(error == 61 && random.state() == expected.state() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "error 61 expected and six digits drawn";
+    EXPECT_EQ(fileBytes(), "101  741\r\n102  ");
+}
+
+}  // namespace
+}  // namespace kelvodrum
