@@ -1,0 +1,95 @@
+#include "console/frame_renderer.h"
+
+#include <algorithm>
+
+#include "console/cp437_glyphs.h"
+
+namespace kelvodrum {
+
+FrameRenderer::FrameRenderer(ColourDepth depth, int terminalRows, int terminalColumns)
+    : depth_(depth), terminalRows_(terminalRows), terminalColumns_(terminalColumns) {}
+
+void FrameRenderer::resize(int terminalRows, int terminalColumns) {
+    terminalRows_ = terminalRows;
+    terminalColumns_ = terminalColumns;
+    // A terminal that reflowed or scrolled its lines on resizing, or that
+    // showed other programs while this one was stopped, is cleared before the
+    // page is drawn again, so nothing of that stays around the page.
+    clearFirst_ = true;
+    pen_.reset();
+    cursor_.reset();
+    cursorVisible_.reset();
+}
+
+std::string FrameRenderer::repaint() {
+    if (!shown_) return {};
+    const ScreenPage page = *shown_;
+    shown_.reset();
+    return render(page);
+}
+
+std::string FrameRenderer::render(const ScreenPage& page) {
+    std::string out;
+    const bool whole = clearFirst_ || !shown_ || shown_->width != page.width || shown_->height != page.height;
+    if (clearFirst_) {
+        out += "\x1b[0m\x1b[2J";
+        pen_.reset();
+        clearFirst_ = false;
+    }
+    const int rows = std::min(page.height, terminalRows_);
+    const int columns = std::min(page.width, terminalColumns_);
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const Cell cell = page.at(row, column);
+            if (whole || shown_->at(row, column) != cell) drawCell(out, row, column, cell);
+        }
+    }
+    if (whole) {
+        shown_.emplace(page);
+    } else {
+        shown_->cells = page.cells;
+    }
+    shown_->cursorRow = page.cursorRow;
+    shown_->cursorColumn = page.cursorColumn;
+    shown_->cursorDrawn = page.cursorDrawn;
+    placeCursor(out, page);
+    return out;
+}
+
+void FrameRenderer::drawCell(std::string& out, int row, int column, Cell cell) {
+    moveTo(out, {row, column});
+    appendSgr(out, pen_, cell.attribute, depth_);
+    pen_ = cell.attribute;
+    out += cp437Utf8(cell.code);
+    // In the last column the cursor does not advance (autowrap is off, or the
+    // terminal waits to wrap): its place is not trusted, the next cell moves it.
+    if (column < terminalColumns_) {
+        cursor_ = Position{row, column + 1};
+    } else {
+        cursor_.reset();
+    }
+}
+
+void FrameRenderer::placeCursor(std::string& out, const ScreenPage& page) {
+    if (page.cursorDrawn) {
+        // On a terminal smaller than the page the cursor stays on its nearest cell.
+        moveTo(out, {std::clamp(page.cursorRow, 1, terminalRows_),
+                     std::clamp(page.cursorColumn, 1, terminalColumns_)});
+        if (cursorVisible_ != true) out += "\x1b[?25h";
+    } else if (cursorVisible_ != false) {
+        out += "\x1b[?25l";
+    }
+    cursorVisible_ = page.cursorDrawn;
+}
+
+void FrameRenderer::moveTo(std::string& out, Position target) {
+    if (cursor_ == target) return;
+    out += "\x1b[";
+    out += std::to_string(target.row);
+    out += ';';
+    out += std::to_string(target.column);
+    out += 'H';
+    cursor_ = target;
+}
+
+}  // namespace kelvodrum

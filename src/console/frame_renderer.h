@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "console/sgr.h"
+#include "console/text_screen.h"
+
+namespace kelvodrum {
+
+// Turns the shown page into the bytes that bring a terminal up to date with it.
+// It remembers what the terminal shows (cells, pen colours, cursor position and
+// visibility) and sends only what changed: a cursor move only where the next
+// cell is not the one after the last cell written, SGR only for the colour
+// fields that change, and every cell as the UTF-8 glyph of its code page 437
+// code, so no byte of the page ever reaches the terminal raw.
+class FrameRenderer {
+public:
+    FrameRenderer(ColourDepth depth, int terminalRows, int terminalColumns);
+
+    // The terminal changed size, or its content was disturbed (the program was
+    // stopped and resumed): what it shows is no longer known. The next frame
+    // clears the terminal and draws every cell.
+    void resize(int terminalRows, int terminalColumns);
+
+    // The bytes of one frame that show `page`. Cells beyond the terminal's size
+    // are not sent. Empty when the terminal already shows the page as it is.
+    std::string render(const ScreenPage& page);
+
+    // The bytes that draw the last page rendered again, whole (after resize()).
+    // Empty when nothing was rendered yet.
+    std::string repaint();
+
+    // The last page rendered, or nullptr before the first frame.
+    const ScreenPage* shownPage() const { return shown_ ? &*shown_ : nullptr; }
+    int terminalRows() const { return terminalRows_; }
+    int terminalColumns() const { return terminalColumns_; }
+
+private:
+    struct Position {
+        int row;
+        int column;
+        friend bool operator==(const Position&, const Position&) = default;
+    };
+
+    void drawCell(std::string& out, int row, int column, Cell cell);
+    void placeCursor(std::string& out, const ScreenPage& page);
+    void moveTo(std::string& out, Position target);
+
+    ColourDepth depth_;
+    int terminalRows_;
+    int terminalColumns_;
+    // The page as last sent; nullopt when the terminal's content is unknown.
+    std::optional<ScreenPage> shown_;
+    bool clearFirst_ = false;
+    std::optional<std::uint8_t> pen_;
+    std::optional<Position> cursor_;
+    std::optional<bool> cursorVisible_;
+};
+
+}  // namespace kelvodrum

@@ -1,0 +1,173 @@
+#include "console/terminal.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/terminal_modes.h"
+#include "console/terminal_signals.h"
+#include "console/write_all.h"
+
+namespace kelvodrum {
+namespace {
+
+constexpr int minimumColumns = 80;
+constexpr int minimumRows = 24;
+constexpr std::string_view bell = "\a";
+
+int openTerminal(const char* path, int flags) { return ::open(path, flags | O_NOCTTY | O_CLOEXEC); }
+
+std::string needsTerminal(std::string_view why) { return "kelvodrum needs a terminal: " + std::string(why); }
+
+ColourDepth colourDepth() {
+    const char* term = std::getenv("TERM");
+    return colourDepthForTerminalType(term != nullptr ? term : "");
+}
+
+}  // namespace
+
+std::unique_ptr<Terminal> Terminal::open(std::string& error) {
+    int screenFd = -1;
+    if (::isatty(STDOUT_FILENO)) {
+        screenFd = STDOUT_FILENO;
+    } else if (::isatty(STDERR_FILENO)) {
+        screenFd = STDERR_FILENO;
+    }
+    // The keyboard descriptor is our own open of the terminal, so making it
+    // non-blocking leaves standard input, which the shell shares, alone.
+    int keyboardFd = openTerminal("/dev/tty", O_RDWR | O_NONBLOCK);
+    if (keyboardFd < 0 && screenFd >= 0) {
+        // No controlling terminal (a session leader without one): read the keys
+        // from the terminal the screen goes to.
+        if (const char* name = ::ttyname(screenFd)) keyboardFd = openTerminal(name, O_RDWR | O_NONBLOCK);
+    }
+    if (keyboardFd < 0) {
+        error =
+            screenFd < 0
+                ? needsTerminal("no terminal found on standard output, standard error or /dev/tty")
+                : needsTerminal(std::string("cannot read the keyboard: /dev/tty: ") + std::strerror(errno));
+        return nullptr;
+    }
+    bool ownsScreenFd = false;
+    if (screenFd < 0) {
+        // Frames are written blocking: a separate open of /dev/tty, not the
+        // non-blocking keyboard descriptor.
+        screenFd = openTerminal("/dev/tty", O_WRONLY);
+        if (screenFd < 0) {
+            error = needsTerminal(std::string("cannot write to /dev/tty: ") + std::strerror(errno));
+            ::close(keyboardFd);
+            return nullptr;
+        }
+        ownsScreenFd = true;
+    }
+    termios atStartUp{};
+    if (::tcgetattr(keyboardFd, &atStartUp) != 0) {
+        error = needsTerminal(std::string("cannot read the terminal's mode: ") + std::strerror(errno));
+    } else if (!TerminalSignals::install(keyboardFd, screenFd, atStartUp)) {
+        error = needsTerminal("the terminal is already in use by this program");
+    } else {
+        return std::unique_ptr<Terminal>(
+            new Terminal(keyboardFd, screenFd, ownsScreenFd, atStartUp, screenSize(screenFd)));
+    }
+    ::close(keyboardFd);
+    if (ownsScreenFd) ::close(screenFd);
+    return nullptr;
+}
+
+Terminal::Terminal(int keyboardFd, int screenFd, bool ownsScreenFd, const termios& atStartUp, Size size)
+    : keyboardFd_(keyboardFd),
+      screenFd_(screenFd),
+      ownsScreenFd_(ownsScreenFd),
+      keyboardMode_(keyboardMode(atStartUp)),
+      pageRows_(std::max(size.rows, minimumRows)),
+      pageColumns_(std::max(size.columns, minimumColumns)),
+      renderer_(colourDepth(), size.rows, size.columns) {
+    FrameSignalsBlocked blocked;
+    TerminalSignals::setHandBackBytes(handBackSequence(nullptr, size.rows));
+    ::tcsetattr(keyboardFd_, TCSANOW, &keyboardMode_);
+    writeAll(screenFd_, takeOverSequence.data(), takeOverSequence.size());
+}
+
+Terminal::~Terminal() {
+    {
+        FrameSignalsBlocked blocked;
+        TerminalSignals::handBack();
+        TerminalSignals::uninstall();
+    }
+    ::close(keyboardFd_);
+    if (ownsScreenFd_) ::close(screenFd_);
+}
+
+Terminal::Size Terminal::screenSize(int fd) {
+    winsize size{};
+    // A terminal that reports no size (a fresh pseudo-terminal) is taken to
+    // have the size of the page.
+    if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+        return {minimumRows, minimumColumns};
+    }
+    return {size.ws_row, size.ws_col};
+}
+
+void Terminal::present(const ScreenPage& shown) {
+    serviceSignals();
+    send(renderer_.render(shown));
+}
+
+void Terminal::alert() { writeAll(screenFd_, bell.data(), bell.size()); }
+
+void Terminal::send(const std::string& frame) {
+    if (frame.empty()) return;
+    FrameSignalsBlocked blocked;
+    writeAll(screenFd_, frame.data(), frame.size());
+    TerminalSignals::setHandBackBytes(handBackSequence(renderer_.shownPage(), renderer_.terminalRows()));
+}
+
+void Terminal::serviceSignals() {
+    const bool resumed = TerminalSignals::takeResumePending();
+    const bool resized = TerminalSignals::takeResizePending();
+    if (resumed) {
+        // Whoever had the terminal while the program was stopped may have
+        // changed its mode: take it over again.
+        ::tcsetattr(keyboardFd_, TCSANOW, &keyboardMode_);
+        writeAll(screenFd_, takeOverSequence.data(), takeOverSequence.size());
+    }
+    if (resumed || resized) {
+        const Size size = screenSize(screenFd_);
+        renderer_.resize(size.rows, size.columns);
+        send(renderer_.repaint());
+    }
+}
+
+std::size_t Terminal::readAvailable(std::uint8_t* buffer, std::size_t size) {
+    serviceSignals();
+    if (size == 0) return 0;
+    const ssize_t count = ::read(keyboardFd_, buffer, size);
+    if (count > 0) return static_cast<std::size_t>(count);
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
+    // End of file or a failing read: the terminal hung up. Polling it again
+    // would spin for ever, so the program ends as on SIGHUP.
+    TerminalSignals::endForLostTerminal();
+}
+
+void Terminal::discardWaiting() { ::tcflush(keyboardFd_, TCIFLUSH); }
+
+std::chrono::milliseconds Terminal::now() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
+void Terminal::pause(std::chrono::milliseconds duration) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
+    timespec remaining{static_cast<time_t>(seconds.count()),
+                       static_cast<long>(std::chrono::nanoseconds(duration - seconds).count())};
+    while (::nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace kelvodrum

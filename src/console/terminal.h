@@ -1,0 +1,67 @@
+#pragma once
+
+#include <termios.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "console/frame_renderer.h"
+#include "console/key_input.h"
+#include "console/text_screen.h"
+
+namespace kelvodrum {
+
+// The POSIX terminal the program runs in: the screen that shows the shown page
+// and the keyboard whose bytes KeyInput decodes. While it is open the keyboard
+// is in the program's mode and the terminal's autowrap is off; it is handed back
+// by the destructor and by every signal that ends the program.
+class Terminal final : public Display, public KeyPort {
+public:
+    // Finds the terminal: the screen is standard output when that is a terminal,
+    // else standard error when that is one, else /dev/tty; the keys come from
+    // /dev/tty. On failure returns nullptr and sets `error` to one line.
+    static std::unique_ptr<Terminal> open(std::string& error);
+    ~Terminal() override;
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    // The page size: the terminal's size at start-up, never less than 80 x 24.
+    int columns() const { return pageColumns_; }
+    int rows() const { return pageRows_; }
+    // A terminal's cursor cannot be queried reliably (there is no standard query
+    // for its visibility, and an answer to a query would arrive among the keys),
+    // so the cursor is taken as on, as it is in practice.
+    bool cursorVisibleAtStart() const { return true; }
+
+    void present(const ScreenPage& shown) override;
+    void alert() override;
+
+    std::size_t readAvailable(std::uint8_t* buffer, std::size_t size) override;
+    void discardWaiting() override;
+    std::chrono::milliseconds now() override;
+    void pause(std::chrono::milliseconds duration) override;
+
+private:
+    struct Size {
+        int rows;
+        int columns;
+    };
+
+    Terminal(int keyboardFd, int screenFd, bool ownsScreenFd, const termios& atStartUp, Size size);
+    static Size screenSize(int fd);
+    void serviceSignals();
+    void send(const std::string& frame);
+
+    int keyboardFd_;
+    int screenFd_;
+    bool ownsScreenFd_;
+    termios keyboardMode_;
+    int pageRows_;
+    int pageColumns_;
+    FrameRenderer renderer_;
+};
+
+}  // namespace kelvodrum

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+#include <string_view>
+
+#include "console/text_screen.h"
+
+namespace kelvodrum {
+
+// Sent when the program takes the terminal: autowrap off, so that writing the
+// bottom-right cell can never scroll the screen; xterm's "meta sends escape" on,
+// so that Alt+letter arrives as ESC and the letter instead of an 8-bit byte.
+inline constexpr std::string_view takeOverSequence = "\x1b[?7l\x1b[?1036h";
+
+// Sent when the program hands the terminal back: the terminal's default colours,
+// autowrap on, meta-sends-escape off (xterm's default; a terminal's earlier
+// setting cannot be read back reliably), the cursor visible and, once a page has
+// been shown, at column 1 of the row below the page's last row holding a visible
+// glyph (row 1 when the page is all blanks). When that row is below the
+// terminal's last row, the cursor goes to the last row and a line end scrolls one
+// row up, so the shell's prompt does not overwrite the bottom row.
+std::string handBackSequence(const ScreenPage* shown, int terminalRows);
+
+// The keyboard mode of the program, made from the terminal's mode at start-up:
+// every key arrives as its bytes at once, without echo (no line buffering, no
+// CR-to-LF or LF-to-CR translation, no XON/XOFF, no 8th-bit stripping, no
+// literal-next), and of the signal characters only Ctrl+\ (quit) still acts.
+termios keyboardMode(const termios& atStartUp);
+
+}  // namespace kelvodrum

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <string_view>
+
+namespace kelvodrum {
+
+// The signal side of the terminal back end. A signal handler cannot allocate, so
+// what it needs to hand the terminal back (the terminal's mode at start-up and a
+// fixed string of bytes) is kept here, ready, for the one terminal the program
+// has open.
+//
+// Ways out and how each ends, after the terminal is handed back:
+// - SIGQUIT (Ctrl+\, the program's Ctrl+Break): _exit(131), a plain exit status
+//   of 128 + SIGQUIT, with no core dump.
+// - SIGTERM, SIGHUP, SIGINT: the default action, so the parent sees the death by
+//   that signal. They are trapped even when they were ignored at start-up: a
+//   full-screen program has no use for its terminal once it is gone.
+// - SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL: the default action (a crash).
+// - SIGTSTP from outside: the terminal is handed back, the process stops; once
+//   continued, resumePending() turns true.
+// - SIGWINCH sets resizePending(); SIGCONT sets resumePending().
+// - SIGPIPE is ignored, so that writing to a closed pipe fails with EPIPE.
+class TerminalSignals {
+public:
+    // Installs the handlers for a terminal whose keyboard is `inputFd` (it gets
+    // `atStartUp` back) and whose screen is `outputFd`. False when another
+    // terminal is installed already.
+    static bool install(int inputFd, int outputFd, const termios& atStartUp);
+    // Puts back the handlers there were before install().
+    static void uninstall();
+    // The bytes a way out writes to the screen. Call with the frame signals
+    // blocked; longer strings than the fixed store are cut.
+    static void setHandBackBytes(std::string_view bytes);
+    // Writes the hand-back bytes and restores the mode at start-up, once: later
+    // calls (and later signals) do nothing more.
+    static void handBack();
+    // The terminal is gone (reads end or fail): hands back what can be and ends
+    // as SIGHUP would.
+    [[noreturn]] static void endForLostTerminal();
+
+    static bool takeResizePending();
+    static bool takeResumePending();
+};
+
+// Blocks the signals whose handlers write to the terminal (SIGTERM, SIGHUP,
+// SIGINT, SIGQUIT, SIGTSTP) while it lives, so that none of them cuts an escape
+// sequence of a frame in half. A signal that arrives meanwhile acts afterwards.
+class FrameSignalsBlocked {
+public:
+    FrameSignalsBlocked();
+    ~FrameSignalsBlocked();
+    FrameSignalsBlocked(const FrameSignalsBlocked&) = delete;
+    FrameSignalsBlocked& operator=(const FrameSignalsBlocked&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+}  // namespace kelvodrum
