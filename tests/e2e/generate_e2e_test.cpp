@@ -1,0 +1,224 @@
+// GENERATE from the main menu to the file on disk, in a real terminal with a
+// frozen clock: on October 5, 2002 at noon the seed is 41209926.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "e2e/pty_session.h"
+#include "generator/random_source.h"
+#include "shell/day_table.h"
+
+namespace kelvodrum::e2e {
+namespace {
+
+constexpr const char* frozenNoon = "2002-10-05 12:00:00.000";
+constexpr std::int32_t frozenNoonSeed = 41209926;
+constexpr std::size_t cycleBytes = 3742;
+
+const std::string doubleVertical = utf8(U'\u2551');
+const std::string topLeftCorner = utf8(U'\u2554');
+
+constexpr int black = 0;
+constexpr int green = 2;
+constexpr int yellow = 14;
+
+// The lines a run seeded with the frozen noon seed writes, `cycles` years long.
+std::string expectedCycles(int cycles) {
+    DayTable days;
+    days.fill();
+    RandomSource random;
+    random.seed(frozenNoonSeed);
+    std::string bytes;
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        for (int day = 1; day <= DayTable::dayCount; ++day) {
+            bytes += days.label(day);
+            bytes += "  ";
+            for (int digit = 0; digit < 3; ++digit) bytes += static_cast<char>('0' + random.nextDigit());
+            bytes += "\r\n";
+        }
+    }
+    return bytes;
+}
+
+class GenerateE2eTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kelvodrum-generate-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override {
+        session_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+
+    PtySession& start(std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+        PtySessionOptions options;
+        options.workingDirectory = folder_.string();
+        options.faketime = frozenNoon;
+        options.fileSizeLimit = fileSizeLimit;
+        session_ = std::make_unique<PtySession>(options);
+        EXPECT_TRUE(session_->waitForText(4, 10, "This program simulates random pick-3 combinations"))
+            << session_->screenDump();
+        return *session_;
+    }
+
+    // From the menu: G, then the explanation screen with its name prompt.
+    void openGenerate(PtySession& session) {
+        session.send("g");
+        ASSERT_TRUE(expectFirstScreen(session)) << session.screenDump();
+    }
+
+    testing::AssertionResult expectFirstScreen(PtySession& session) {
+        auto shown = session.waitForText(4, 10, "This function simulates random pick-3 combinations");
+        if (!shown) return shown;
+        return session.waitForText(22, 15, " (Kelvodrum.DAT) ");
+    }
+
+    testing::AssertionResult expectSummary(PtySession& session) {
+        return session.waitForText(12, 16, "   Success! Run GENERATE again (Y/N)?   ");
+    }
+
+    std::string fileBytes(const std::string& name) const {
+        std::ifstream in(folder_ / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<PtySession> session_;
+};
+
+TEST_F(GenerateE2eTest, FirstScreenExplainsAndFramesThePrompt) {
+    PtySession& session = start();
+    openGenerate(session);
+    EXPECT_TRUE(session.showsText(6, 10, "It starts at day 1: 101 (January 01) and "));
+    EXPECT_TRUE(session.showsText(10, 10, "The cycle continues until you press X or F10."));
+    EXPECT_TRUE(session.showsText(13, 10, "to a disk file; default: Kelvodrum.DAT ***"));
+    EXPECT_TRUE(session.showsText(20, 14, topLeftCorner));
+    EXPECT_TRUE(session.showsText(20, 54, utf8(U'\u2557')));
+    EXPECT_TRUE(session.showsText(21, 15, " Name the OUTPUT file"));
+    EXPECT_TRUE(session.showsText(21, 54, doubleVertical));
+    EXPECT_TRUE(session.showsText(23, 14, utf8(U'\u255A')));
+    const ScreenCell text = session.cell(4, 10);
+    EXPECT_EQ(biosColour(text.foreground), yellow);
+    EXPECT_EQ(biosColour(text.background), green);
+    // The name is typed inside the frame, with the cursor shown there.
+    EXPECT_EQ(session.cursorRow(), 22);
+    EXPECT_EQ(session.cursorColumn(), 32);
+    EXPECT_TRUE(session.cursorVisible());
+}
+
+TEST_F(GenerateE2eTest, KeyRightAfterTheNameStopsAfterOneCycleInTheDefaultFile) {
+    PtySession& session = start();
+    openGenerate(session);
+    session.send("\rx");
+    ASSERT_TRUE(expectSummary(session)) << session.screenDump();
+
+    EXPECT_TRUE(session.showsText(11, 16, "   Combinations generated: 365 ")) << session.screenDump();
+    const ScreenCell frame = session.cell(10, 15);
+    EXPECT_EQ(frame.glyph, U'\u2554');
+    EXPECT_EQ(biosColour(frame.foreground), black);
+    EXPECT_EQ(biosColour(frame.background), yellow);
+    EXPECT_TRUE(session.showsText(10, 56, utf8(U'\u2557')));
+    EXPECT_EQ(biosColour(session.cell(12, 56).background), yellow);
+    const ScreenCell count = session.cell(11, 43);
+    EXPECT_EQ(count.glyph, U'3');
+    EXPECT_EQ(biosColour(count.foreground), yellow);
+    EXPECT_EQ(biosColour(count.background), black);
+    // Inside the frame, past the count, the cells keep the cleared colours.
+    EXPECT_EQ(biosColour(session.cell(11, 50).background), green);
+
+    const std::string bytes = fileBytes("Kelvodrum.DAT");
+    EXPECT_EQ(bytes.size(), cycleBytes);
+    EXPECT_EQ(bytes.rfind("101  741\r\n102  203\r\n103  819\r\n", 0), 0u) << bytes.substr(0, 40);
+    EXPECT_EQ(bytes, expectedCycles(1));
+}
+
+TEST_F(GenerateE2eTest, WithoutAKeyCyclesGoOnAndTheCountMatchesTheFile) {
+    PtySession& session = start();
+    openGenerate(session);
+    session.send("\r");
+    ASSERT_TRUE(session.waitForText(11, 20, "  Press X or F10 to stop ...")) << session.screenDump();
+    EXPECT_TRUE(session.showsText(10, 14, topLeftCorner));
+    EXPECT_TRUE(session.showsText(11, 55, doubleVertical));
+    session.pump(300ms);
+    session.send(" ");  // any key stops it, not only X or F10
+    ASSERT_TRUE(expectSummary(session)) << session.screenDump();
+
+    const std::string bytes = fileBytes("Kelvodrum.DAT");
+    ASSERT_EQ(bytes.size() % cycleBytes, 0u);
+    const std::size_t cycles = bytes.size() / cycleBytes;
+    EXPECT_GT(cycles, 1u);
+    const std::string countText = " " + std::to_string(cycles * 365) + " ";
+    EXPECT_TRUE(session.showsText(11, 42, countText)) << countText << "\n" << session.screenDump();
+    EXPECT_EQ(bytes.substr(0, cycleBytes), expectedCycles(1));
+}
+
+TEST_F(GenerateE2eTest, YesRunsAgainWithAnEmptyPromptAndNoReturnsToTheMenu) {
+    PtySession& session = start();
+    openGenerate(session);
+    session.send("\rx");
+    ASSERT_TRUE(expectSummary(session)) << session.screenDump();
+
+    session.send("y");
+    ASSERT_TRUE(expectFirstScreen(session)) << session.screenDump();
+    EXPECT_TRUE(session.showsText(22, 32, std::string(22, ' ') + doubleVertical)) << session.screenDump();
+
+    // A typed name is used exactly as typed.
+    session.send("second.DAT\rx");
+    ASSERT_TRUE(expectSummary(session)) << session.screenDump();
+    EXPECT_EQ(fileBytes("second.DAT"), expectedCycles(1));
+
+    session.send("n");
+    ASSERT_TRUE(session.waitForText(4, 10, "This program simulates random pick-3 combinations"))
+        << session.screenDump();
+}
+
+TEST_F(GenerateE2eTest, NameInAMissingFolderShowsTheErrorScreenThenThePromptAgain) {
+    PtySession& session = start();
+    openGenerate(session);
+    const int bellsBefore = session.bellCount();
+    session.send("no-such-folder/out.DAT\r");
+    ASSERT_TRUE(session.waitForText(8, 10, "             **** ERROR! ****")) << session.screenDump();
+    EXPECT_TRUE(session.showsText(16, 5, "... Press <Spacebar> to resume or Ctrl+Break to abort ... "));
+    EXPECT_GT(session.bellCount(), bellsBefore);
+
+    // The key that ends the wait is not typed into the new prompt.
+    session.send("n");
+    ASSERT_TRUE(expectFirstScreen(session)) << session.screenDump();
+    session.pump(100ms);
+    EXPECT_TRUE(session.showsText(22, 32, std::string(22, ' '))) << session.screenDump();
+
+    session.send("\rx");
+    ASSERT_TRUE(expectSummary(session)) << session.screenDump();
+    EXPECT_EQ(fileBytes("Kelvodrum.DAT").size(), cycleBytes);
+}
+
+TEST_F(GenerateE2eTest, FullDiskShowsTheErrorScreenAndKeepsEveryEarlierLine) {
+    // 100 lines of 10 bytes fit, then the file is full two bytes into "411".
+    constexpr rlim_t limit = 1002;
+    PtySession& session = start(limit);
+    openGenerate(session);
+    session.send("\r");
+    ASSERT_TRUE(session.waitForText(8, 10, "             **** ERROR! ****")) << session.screenDump();
+
+    const std::string bytes = fileBytes("Kelvodrum.DAT");
+    EXPECT_EQ(bytes, expectedCycles(1).substr(0, limit));
+    // Line 100 (April 10) whole, then the first two bytes of line 101.
+    EXPECT_EQ(bytes.substr(990, 5), "410  ");
+    EXPECT_EQ(bytes.substr(1000), "41");
+
+    session.send(" ");
+    ASSERT_TRUE(expectFirstScreen(session)) << session.screenDump();
+}
+
+}  // namespace
+}  // namespace kelvodrum::e2e
