@@ -1,0 +1,123 @@
+#include "console/key_input.h"
+
+#include <gtest/gtest.h>
+
+#include "console/scripted_key_port.h"
+
+namespace kelvodrum {
+namespace {
+
+using std::chrono::milliseconds;
+using testing::ScriptedKeyPort;
+
+const std::string f10{'\0', 68};
+
+TEST(ToUpper, UpperCasesLettersAndTheSevenCodePageLetters) {
+    struct Case {
+        std::string text;
+        std::string upper;
+    };
+    const Case cases[] = {
+        {"\x61\x84\x32", "\x41\x8e\x32"},  // 97, 132, 50 -> 65, 142, 50
+        {"az", "AZ"},
+        {"AZ@[`{", "AZ@[`{"},
+        {"\x94\x81\x82\xa4\x86\x87", "\x99\x9a\x90\xa5\x8f\x80"},
+        {"\x8e\x99\x9a\x90\xa5\x8f\x80\xa0\xff", "\x8e\x99\x9a\x90\xa5\x8f\x80\xa0\xff"},
+        {f10, f10},
+        {std::string{'\0', 'a'}, std::string{'\0', 'A'}},  // the second byte of an extended key too
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(toUpper(c.text), c.upper) << c.text;
+}
+
+class KeyInputTest : public ::testing::Test {
+protected:
+    ScriptedKeyPort port;
+    KeyInput keys{port};
+};
+
+TEST_F(KeyInputTest, NothingTypedGivesNoKeyWithoutPausing) {
+    EXPECT_EQ(keys.pollKey(), "");
+    EXPECT_FALSE(keys.keyPending());
+    EXPECT_EQ(port.pauses, 0);
+}
+
+TEST_F(KeyInputTest, KeyPendingLeavesTheKeyWaiting) {
+    port.type("x");
+    EXPECT_TRUE(keys.keyPending());
+    EXPECT_TRUE(keys.keyPending());
+    EXPECT_EQ(toUpper(keys.pollKey()), "X");
+    EXPECT_EQ(keys.pollKey(), "");
+    EXPECT_EQ(port.pauses, 0);
+}
+
+TEST_F(KeyInputTest, TwoKeysAreTakenOneAtATime) {
+    port.type(
+        "a"
+        "\x1b[21~");
+    EXPECT_EQ(keys.pollKey(), "a");
+    EXPECT_TRUE(keys.keyPending());
+    EXPECT_EQ(keys.pollKey(), f10);
+    EXPECT_FALSE(keys.keyPending());
+}
+
+TEST_F(KeyInputTest, ReportsBetweenKeysAreSkipped) {
+    port.type(
+        "\x1b[I"
+        "\x1b[<0;3;4M");
+    EXPECT_FALSE(keys.keyPending());
+    port.type(
+        "\x1b[O"
+        "q");
+    EXPECT_EQ(keys.pollKey(), "q");
+}
+
+TEST_F(KeyInputTest, FlushDiscardsQueuedKeysAndWhatTheTerminalHolds) {
+    port.type("ab");
+    ASSERT_TRUE(keys.keyPending());  // both keys now in the queue
+    port.type("cd");                 // still in the terminal
+    keys.flushKeys();
+    EXPECT_EQ(port.discards, 1);
+    EXPECT_FALSE(keys.keyPending());
+    port.type("e");
+    EXPECT_EQ(keys.pollKey(), "e");
+}
+
+TEST_F(KeyInputTest, FlushForgetsAHalfReadSequence) {
+    port.type("\x1b[2");
+    EXPECT_FALSE(keys.keyPending());
+    keys.flushKeys();
+    port.type("\x1b[A");
+    EXPECT_EQ(keys.pollKey(), std::string({'\0', 72}));
+}
+
+TEST_F(KeyInputTest, WaitKeyWithAKeyWaitingPausesOnce) {
+    port.type("k");
+    EXPECT_EQ(keys.waitKey(), "k");
+    EXPECT_EQ(port.pauses, 1);
+}
+
+TEST_F(KeyInputTest, WaitKeyLooksEveryMillisecondUntilAKeyComes) {
+    port.arrive(port.clock + milliseconds{5}, "k");
+    EXPECT_EQ(keys.waitKey(), "k");
+    EXPECT_EQ(port.pauses, 5);
+}
+
+TEST_F(KeyInputTest, WaitKeyGivesALoneEscapeAfterTheSequenceTimeout) {
+    port.type("\x1b");
+    EXPECT_EQ(keys.pollKey(), "");
+    EXPECT_EQ(keys.waitKey(), "\x1b");
+    EXPECT_EQ(port.pauses, KeyDecoder::sequenceTimeout.count());
+}
+
+TEST_F(KeyInputTest, EverythingWaitingIsReadInOneLook) {
+    port.type(std::string(10000, 'z'));
+    EXPECT_EQ(keys.pollKey(), "z");
+    EXPECT_FALSE(port.waiting());
+    int count = 1;
+    while (keys.pollKey() == "z") ++count;
+    EXPECT_EQ(count, 10000);
+}
+
+}  // namespace
+}  // namespace kelvodrum

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "console/key_input.h"
+
+namespace kelvodrum::testing {
+
+// A keyboard that plays back bytes at given times on a clock that moves only
+// when the code under test pauses.
+class ScriptedKeyPort final : public KeyPort {
+public:
+    using milliseconds = std::chrono::milliseconds;
+
+    // The bytes become readable once the clock has reached the given time.
+    void arrive(milliseconds at, std::string bytes) { script_.emplace_back(at, std::move(bytes)); }
+    // The bytes are readable now.
+    void type(std::string bytes) { arrive(clock, std::move(bytes)); }
+
+    std::size_t readAvailable(std::uint8_t* buffer, std::size_t size) override {
+        std::size_t count = 0;
+        while (count < size && !script_.empty() && script_.front().first <= clock) {
+            std::string& bytes = script_.front().second;
+            const std::size_t part = std::min(size - count, bytes.size());
+            std::memcpy(buffer + count, bytes.data(), part);
+            count += part;
+            bytes.erase(0, part);
+            if (bytes.empty()) script_.pop_front();
+        }
+        return count;
+    }
+
+    void discardWaiting() override {
+        ++discards;
+        while (!script_.empty() && script_.front().first <= clock) script_.pop_front();
+    }
+
+    milliseconds now() override { return clock; }
+
+    void pause(milliseconds duration) override {
+        ++pauses;
+        clock += duration;
+        if (onPause) onPause();
+        // A wait that never ends would hang the test; end it as a failure.
+        if (pauses > pauseLimit) throw std::runtime_error("waited for a key that never came");
+    }
+
+    bool waiting() const { return !script_.empty(); }
+
+    milliseconds clock{1000};
+    int pauses = 0;
+    int discards = 0;
+    int pauseLimit = 1'000'000;
+    std::function<void()> onPause;
+
+private:
+    std::deque<std::pair<milliseconds, std::string>> script_;
+};
+
+}  // namespace kelvodrum::testing
