@@ -1,0 +1,171 @@
+#include "checker/check_report.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "checker/entry_list.h"
+#include "services/child_process.h"
+#include "services/error_trap.h"
+#include "services/file_channels.h"
+#include "services/temp_folder.h"
+
+namespace kelvodrum {
+namespace {
+
+using testing::TempFolder;
+
+const std::string crlf = "\r\n";
+const std::string rule = std::string(50, '-') + crlf;
+
+std::string blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
+
+std::string header(const std::string& fileToCheck, const std::string& entryCountText) {
+    return crlf + blanks(14) + "Pick3-Equal-to-Date Checking" + crlf + blanks(14) + "File: " + fileToCheck +
+           crlf + blanks(14) + "Total combinations: " + entryCountText + crlf + crlf + rule +
+           "    Line #    Date      Pick3" + crlf + rule;
+}
+
+struct ReportOutcome {
+    std::string bytes;
+    std::int32_t hitCount = 0;
+    int handledError = 0;
+};
+
+// Writes the report of the given entries through real channels and reads the file back.
+ReportOutcome writeReport(const std::vector<Entry>& list, const std::string& fileToCheck = "Kelvodrum.DAT") {
+    TempFolder folder;
+    ErrorTrap trap;
+    ReportOutcome outcome;
+    trap.arm([&] { outcome.handledError = trap.errorNumber(); });
+    FileChannels channels(trap);
+    EntryList entries;
+    for (const Entry& entry : list) {
+        entries.grow();
+        entries.last() = entry;
+    }
+    RunPass pass(trap);
+    writeCheckReport(pass, channels, folder.path("REPORT.CHK"), fileToCheck, entries, outcome.hitCount);
+    EXPECT_TRUE(channels.empty());
+    outcome.bytes = folder.read("REPORT.CHK");
+    return outcome;
+}
+
+TEST(CheckReportTest, TwoYearsWithTwoHits) {
+    std::vector<Entry> entries(730, Entry{101, 741});
+    entries[41] = Entry{211, 211};
+    entries[618] = Entry{911, 911};
+    const auto outcome = writeReport(entries);
+
+    const std::string expected = header("Kelvodrum.DAT", " 730 ") +                               //
+                                 "      42" + blanks(6) + " 211 " + blanks(5) + " 211 " + crlf +  //
+                                 "     619" + blanks(6) + " 911 " + blanks(5) + " 911 " + crlf +  //
+                                 rule +                                                           //
+                                 blanks(9) + "Total Hits:" + blanks(2) + " 2 " + crlf +           //
+                                 blanks(9) + "      Odds:" + blanks(2) + " 730 / 2 = 365 to 1" + crlf + rule;
+    EXPECT_EQ(outcome.bytes, expected);
+    EXPECT_EQ(outcome.bytes.size(), 495u);
+    EXPECT_EQ(outcome.hitCount, 2);
+    EXPECT_EQ(outcome.handledError, 0);
+}
+
+TEST(CheckReportTest, NoHitsGivesTheTwoNoOddsLines) {
+    const auto outcome = writeReport({}, "data.dat");
+    const std::string expected = header("data.dat", " 0 ") + rule + blanks(9) + "Total Hits:" + blanks(2) +
+                                 " 0 " + crlf + blanks(15) + "No hits, no odds to calculate." + crlf +
+                                 blanks(15) + "Run the program longer..." + crlf + rule;
+    EXPECT_EQ(outcome.bytes, expected);
+    EXPECT_EQ(outcome.hitCount, 0);
+}
+
+TEST(CheckReportTest, WideAndNegativeNumbersInHitRows) {
+    const auto outcome =
+        writeReport({Entry{-5, -5}, Entry{12345678, 12345678}, Entry{123456789, 123456789}, Entry{0, 0}});
+    const std::string rows =
+        "       1" + blanks(6) + "-5 " + blanks(7) + "-5 " + crlf +
+        // Eight digits end in column 24: the pick-3 number follows on the same line.
+        "       2" + blanks(6) + " 12345678 " + " 12345678 " + crlf +
+        // Nine digits pass column 24: the pick-3 number goes to column 25 of a line of its own.
+        "       3" + blanks(6) + " 123456789 " + crlf + blanks(24) + " 123456789 " + crlf +  //
+        "       4" + blanks(6) + " 0 " + blanks(7) + " 0 " + crlf;
+    const std::string expected = header("Kelvodrum.DAT", " 4 ") + rows + rule + blanks(9) +
+                                 "Total Hits:" + blanks(2) + " 4 " + crlf + blanks(9) +
+                                 "      Odds:" + blanks(2) + " 4 / 4 = 1 to 1" + crlf + rule;
+    EXPECT_EQ(outcome.bytes, expected);
+}
+
+TEST(CheckReportTest, HitIndexOfNineOrTenDigitsIsWrittenWhole) {
+    TempFolder folder;
+    ErrorTrap trap;
+    FileChannels channels(trap);
+    RunPass pass(trap);
+    channels.openOutput(checkReportChannel, folder.path("rows.chk"));
+    writeHitRow(pass, channels, 99999999, Entry{7, 7});
+    writeHitRow(pass, channels, 123456789, Entry{7, 7});
+    writeHitRow(pass, channels, 2147483647, Entry{911, 911});
+    channels.closeChannel(checkReportChannel);
+    EXPECT_EQ(folder.read("rows.chk"), "99999999" + blanks(6) + " 7 " + blanks(7) + " 7 " + crlf +  //
+                                           "123456789" + blanks(5) + " 7 " + blanks(7) + " 7 " + crlf +
+                                           "2147483647" + blanks(4) + " 911 " + blanks(5) + " 911 " + crlf);
+    EXPECT_FALSE(trap.pending());
+}
+
+TEST(CheckReportTest, OddsAreRoundedDown) {
+    EXPECT_EQ(hitOdds(730, 2), 365);
+    EXPECT_EQ(hitOdds(730, 3), 243);
+    EXPECT_EQ(hitOdds(365, 2), 182);
+    EXPECT_EQ(hitOdds(1, 1), 1);
+    EXPECT_EQ(hitOdds(2147483647, 2), 1073741823);
+}
+
+TEST(CheckReportTest, ReportInAMissingFolderRaisesBeforeWriting) {
+    TempFolder folder;
+    ErrorTrap trap;
+    int handledError = 0;
+    trap.arm([&] { handledError = trap.errorNumber(); });
+    FileChannels channels(trap);
+    EntryList entries;
+    std::int32_t hitCount = 0;
+    RunPass pass(trap);
+    writeCheckReport(pass, channels, folder.path("no-such-folder/R.CHK"), "x", entries, hitCount);
+    EXPECT_EQ(handledError, error::pathNotFound);
+    EXPECT_TRUE(pass.restart());
+    EXPECT_FALSE(folder.exists("no-such-folder"));
+}
+
+TEST(CheckReportTest, FullDiskStopsTheReportAndKeepsWhatWasWritten) {
+    TempFolder folder;
+    const std::string path = folder.path("FULL.CHK");
+    const int status = testing::runInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 100;
+        ErrorTrap trap;
+        int handlerRuns = 0;
+        int handledError = 0;
+        trap.arm([&] {
+            ++handlerRuns;
+            handledError = trap.errorNumber();
+        });
+        FileChannels channels(trap);
+        EntryList entries;
+        for (int i = 0; i < 20; ++i) {
+            entries.grow();
+            entries.last() = Entry{911, 911};
+        }
+        std::int32_t hitCount = 0;
+        RunPass pass(trap);
+        writeCheckReport(pass, channels, path, "Kelvodrum.DAT", entries, hitCount);
+        return handlerRuns == 1 ? handledError : 101;
+    });
+    EXPECT_EQ(status, error::diskFull);
+    EXPECT_EQ(folder.read("FULL.CHK"), header("Kelvodrum.DAT", " 20 ").substr(0, 100));
+}
+
+}  // namespace
+}  // namespace kelvodrum

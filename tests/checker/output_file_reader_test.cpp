@@ -1,0 +1,233 @@
+#include "checker/output_file_reader.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "checker/entry_list.h"
+#include "checker/reader_fixture.h"
+#include "services/child_process.h"
+#include "services/error_trap.h"
+#include "services/file_channels.h"
+#include "services/temp_folder.h"
+
+namespace kelvodrum {
+namespace {
+
+using testing::EntryPairs;
+using testing::readFile;
+using testing::TempFolder;
+
+constexpr std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
+
+struct ReaderCase {
+    const char* name;
+    std::string bytes;
+    EntryPairs entries;
+    int error;  // 0, or the error that sends the run to its handler
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
+
+class ReaderTest : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(ReaderTest, ReadsTheEntriesAndRaisesWhereTheFileEnds) {
+    const ReaderCase& c = GetParam();
+    TempFolder folder;
+    const auto outcome = readFile(folder.write("fields.dat", c.bytes));
+    EXPECT_EQ(outcome.entries, c.entries);
+    EXPECT_EQ(outcome.handledError, c.error);
+    EXPECT_EQ(outcome.restarted, c.error != 0);
+    // On an error the channel stays open for the error screen to close.
+    EXPECT_EQ(outcome.channelStillOpen, c.error != 0);
+}
+
+const std::string longField = std::string(254, '0') + "12";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReaderTest,
+    ::testing::Values(
+        ReaderCase{"EmptyFile", "", {}, 0}, ReaderCase{"LoneCtrlZ", "\x1A", {}, 0},
+        ReaderCase{"TwoLines", "101  741\r\n102  037\r\n", {{101, 741}, {102, 37}}, 0},
+        ReaderCase{"NoFinalLineEnd", "101  741\r\n911  911", {{101, 741}, {911, 911}}, 0},
+        ReaderCase{"CtrlZAfterLastLineEnd",
+                   "101  741\r\n\x1A"
+                   "102  203\r\n",
+                   {{101, 741}},
+                   0},
+        ReaderCase{"CtrlZInPlaceOfLineEnd",
+                   "101  741\x1A"
+                   "102  203\r\n",
+                   {{101, 741}},
+                   0},
+        ReaderCase{"OneEmptyLineAtTheEnd", "101  741\r\n\r\n", {{101, 741}, {0, 0}}, error::inputPastEnd},
+        ReaderCase{"TwoEmptyLinesAtTheEnd", "101  741\r\n\r\n\r\n", {{101, 741}, {0, 0}}, 0},
+        ReaderCase{"BlanksAfterTheLastLine", "101  741\r\n   ", {{101, 741}, {0, 0}}, error::inputPastEnd},
+        ReaderCase{"EmptyLineBetweenLines",
+                   "101  741\r\n\r\n102  203\r\n",
+                   {{101, 741}, {0, 102}, {203, 0}},
+                   error::inputPastEnd},
+        ReaderCase{"LineOfBlanksBetweenLines",
+                   "101  741\r\n    \r\n102  203\r\n",
+                   {{101, 741}, {0, 102}, {203, 0}},
+                   error::inputPastEnd},
+        ReaderCase{"TwoEmptyLinesBetweenLines",
+                   "101  741\r\n\r\n\r\n102  203\r\n",
+                   {{101, 741}, {0, 0}, {102, 203}},
+                   0},
+        ReaderCase{"TabJoinsTheNumbers", "911\t911\r\n5\r\n", {{911911, 5}}, 0},
+        ReaderCase{"CommaSeparates", "911,911\r\n101,,", {{911, 911}, {101, 0}}, 0},
+        ReaderCase{"BlanksAroundTheNumbers", "   101  741   \r\n", {{101, 741}}, 0},
+        ReaderCase{"CarriageReturnOnly", "101  741\r102  203\r", {{101, 741}, {102, 203}}, 0},
+        ReaderCase{"LineFeedOnly", "101  345\n102  203\n", {{101, 345102}, {203, 0}}, error::inputPastEnd},
+        ReaderCase{"ByteOrderMark",
+                   "\xEF\xBB\xBF"
+                   "101  741\r\n",
+                   {{0, 741}},
+                   0},
+        ReaderCase{"Fractions", "911.5  912.5\r\n911.4  -0.5\r\n", {{912, 912}, {911, 0}}, 0},
+        ReaderCase{"TwentyDigits", "12345678901234567890  5\r\n", {{int32Min, 5}}, 0},
+        ReaderCase{"NegativeAndSigned", "-5  +7\r\n", {{-5, 7}}, 0},
+        // 255 characters end a field; the next byte starts the next one.
+        ReaderCase{"FieldOf256Characters", longField + "  5\r\n", {{1, 2}, {5, 0}}, error::inputPastEnd},
+        ReaderCase{"TabsAndLineFeedsAreNotCollected",
+                   std::string(254, '0') + "\t\n" + "12  5\r\n",
+                   {{1, 2}, {5, 0}},
+                   error::inputPastEnd},
+        ReaderCase{"CtrlZEndsAFirstField", "101\x1A", {{101, 0}}, error::inputPastEnd},
+        ReaderCase{"ControlBytesAreCollected",
+                   "1\x01"
+                   "2  3\r\n",
+                   {{1, 3}},
+                   0},
+        ReaderCase{"LoneComma", ",", {{0, 0}}, error::inputPastEnd}),
+    [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
+
+// The lines GENERATE writes: labels of 3 and 4 characters, draws with leading zeros.
+TEST(ReaderFileTest, ReadsTwoYearsOfGeneratedLinesAcrossBlocks) {
+    std::string bytes;
+    EntryPairs expected;
+    const int labels[] = {101, 131, 228, 930, 1001, 1231};
+    for (int i = 0; i < 730; ++i) {
+        const int label = labels[i % 6];
+        const int draw = (i * 37) % 1000;
+        char line[16];
+        std::snprintf(line, sizeof line, "%d  %03d\r\n", label, draw);
+        bytes += line;
+        expected.emplace_back(label, draw);
+    }
+    TempFolder folder;
+    const auto outcome = readFile(folder.write("two-years.dat", bytes));
+    EXPECT_EQ(outcome.entries, expected);
+    EXPECT_EQ(outcome.handledError, 0);
+    EXPECT_FALSE(outcome.channelStillOpen);
+}
+
+TEST(ReaderFileTest, MissingFileRaisesFileNotFoundAndReadsNothing) {
+    TempFolder folder;
+    const auto outcome = readFile(folder.path("missing.dat"));
+    EXPECT_EQ(outcome.handledError, error::fileNotFound);
+    EXPECT_TRUE(outcome.restarted);
+    EXPECT_TRUE(outcome.entries.empty());
+    EXPECT_FALSE(outcome.channelStillOpen);
+}
+
+TEST(ReaderFileTest, FirstFieldErrorStillReadsTheSecondBeforeTheTest) {
+    // Both fields past the end: the handler runs once, after both.
+    TempFolder folder;
+    ErrorTrap trap;
+    int handlerRuns = 0;
+    trap.arm([&] { ++handlerRuns; });
+    FileChannels channels(trap);
+    EntryList entries;
+    RunPass pass(trap);
+    readOutputFile(pass, channels, folder.write("blanks.dat", "  "), entries);
+    EXPECT_EQ(handlerRuns, 1);
+    EXPECT_EQ(entries.count(), 1);
+}
+
+TEST(ReaderFileTest, WithoutAHandlerTheReadingGoesOn) {
+    TempFolder folder;
+    ErrorTrap trap;
+    trap.arm(nullptr);
+    FileChannels channels(trap);
+    EntryList entries;
+    RunPass pass(trap);
+    readOutputFile(pass, channels, folder.write("odd.dat", "101  741\r\n\r\n102  203\r\n"), entries);
+    EXPECT_FALSE(pass.restart());
+    EXPECT_EQ(testing::pairsOf(entries), (EntryPairs{{101, 741}, {0, 102}, {203, 0}}));
+    EXPECT_TRUE(channels.empty());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KELVODRUM_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELVODRUM_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST(ReaderFileTest, RunningOutOfMemoryRaisesOutOfMemory) {
+#ifdef KELVODRUM_UNDER_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#else
+    TempFolder folder;
+    // Two bytes per entry: 4 million entries want 32 MB of lists.
+    std::string bytes;
+    for (int i = 0; i < 4'000'000; ++i) bytes += ",,";
+    const std::string path = folder.write("many.dat", bytes);
+    const int status = testing::runInChild([&] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        std::FILE* statm = std::fopen("/proc/self/statm", "r");
+        unsigned long pages = 0;
+        if (statm == nullptr || std::fscanf(statm, "%lu", &pages) != 1) return 100;
+        std::fclose(statm);
+        limit.rlim_cur = pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) + (16ul << 20);
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) return 101;
+        try {
+            ErrorTrap trap;
+            int handledError = 0;
+            trap.arm([&] { handledError = trap.errorNumber(); });
+            FileChannels channels(trap);
+            EntryList entries;
+            RunPass pass(trap);
+            readOutputFile(pass, channels, path, entries);
+            return entries.count() > 0 ? handledError : 102;
+        } catch (...) {
+            return 103;  // an exception crossed the reader
+        }
+    });
+    EXPECT_EQ(status, error::outOfMemory);
+#endif
+}
+
+TEST(EntryListTest, CountStopsBelowTheSigned32BitLimit) {
+    EXPECT_TRUE(entryCountCanGrow(0));
+    EXPECT_TRUE(entryCountCanGrow(std::numeric_limits<std::int32_t>::max() - 1));
+    EXPECT_FALSE(entryCountCanGrow(std::numeric_limits<std::int32_t>::max()));
+}
+
+TEST(EntryListTest, GrowsAcrossBlocksWithoutMovingEntriesAndClears) {
+    EntryList entries;
+    const auto total = static_cast<std::int32_t>(EntryList::blockEntries * 2 + 1);
+    for (std::int32_t i = 1; i <= total; ++i) {
+        ASSERT_TRUE(entries.grow());
+        EXPECT_EQ(entries.last().date, 0);
+        entries.last() = Entry{i, -i};
+    }
+    EXPECT_EQ(entries.count(), total);
+    EXPECT_EQ(entries[1].date, 1);
+    EXPECT_EQ(entries[total].pick3, -total);
+    EXPECT_EQ(entries[static_cast<std::int32_t>(EntryList::blockEntries) + 1].date,
+              static_cast<std::int32_t>(EntryList::blockEntries) + 1);
+    entries.clear();
+    EXPECT_EQ(entries.count(), 0);
+    EXPECT_EQ(entries.bytesReserved(), 0u);
+}
+
+}  // namespace
+}  // namespace kelvodrum
