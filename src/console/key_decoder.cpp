@@ -14,9 +14,10 @@ constexpr unsigned char escape = 0x1b;
 enum Scan : unsigned char {
     scanDigit2 = 3,
     scanF1 = 59,
-    scanF5 = 63,
+    scanF2 = 60,
+    scanF3 = 61,
+    scanF4 = 62,
     scanF6 = 64,
-    scanF10 = 68,
     scanHome = 71,
     scanUp = 72,
     scanPageUp = 73,
@@ -135,9 +136,9 @@ std::string letterFinalKey(unsigned char final) {
         case 'P':
             return extendedKey(scanF1);
         case 'Q':
-            return extendedKey(scanF1 + 1);
+            return extendedKey(scanF2);
         case 'S':
-            return extendedKey(scanF1 + 3);
+            return extendedKey(scanF4);
         case 'Z':  // Shift+Tab gives the Tab character
             return characterKey('\t');
         default:
@@ -254,7 +255,7 @@ Step decodeSs3(std::string_view bytes, bool timedOut) {
     const auto final = static_cast<unsigned char>(bytes[at]);
     if (!isFinalByte(final)) return done(at);
     std::string key = keypadKey(final);
-    if (key.empty()) key = final == 'R' ? extendedKey(scanF1 + 2) : letterFinalKey(final);
+    if (key.empty()) key = final == 'R' ? extendedKey(scanF3) : letterFinalKey(final);
     return done(at + 1, std::move(key));
 }
 
