@@ -1,0 +1,208 @@
+#include "console/frame_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "console/cp437_glyphs.h"
+#include "console/vterm_replay.h"
+
+namespace kelvodrum {
+namespace {
+
+using testing::VtermReplay;
+
+constexpr std::uint8_t yellowOnGreen = 14 + 16 * 2;
+
+// The ANSI palette index a BIOS colour must arrive as (blue and red swapped,
+// brown and cyan swapped, bright ones 8 higher).
+int expectedPaletteIndex(int bios) {
+    constexpr int lowColours[] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return lowColours[bios & 7] + (bios & 8);
+}
+
+void write(ScreenPage& page, int row, int column, std::string_view text,
+           std::uint8_t attribute = yellowOnGreen) {
+    for (char c : text) page.at(row, column++) = Cell{static_cast<std::uint8_t>(c), attribute};
+}
+
+// A page like the main menu: yellow on green, text and a double-line frame.
+ScreenPage menuPage() {
+    ScreenPage page(80, 25, Cell{32, yellowOnGreen});
+    write(page, 2, 5, "\xF8\xF8 Kelvodrum.EXE, version 1.1 \xF8");
+    write(page, 4, 10, "This program simulates random pick-3 combinations");
+    write(page, 15, 16, "\xD5" + std::string(33, '\xCD') + "\xB8");
+    write(page, 16, 16, "\xB3  Select your choice:            \xB3");
+    write(page, 23, 16, "\xD4" + std::string(33, '\xCD') + "\xBE");
+    write(page, 24, 30, " 42 ", 0 + 16 * 14);
+    write(page, 25, 30, " 42 ", 14 + 16 * 0);
+    return page;
+}
+
+// Every cell of the part of the page that fits shows the page's glyph and colours.
+void expectShows(const VtermReplay& terminal, const ScreenPage& page, int rows, int columns) {
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const Cell cell = page.at(row, column);
+            ASSERT_EQ(terminal.glyph(row, column), cp437CodePoint(cell.code)) << row << "," << column;
+            ASSERT_EQ(terminal.foreground(row, column), expectedPaletteIndex(cell.attribute & 15))
+                << row << "," << column;
+            ASSERT_EQ(terminal.background(row, column), expectedPaletteIndex(cell.attribute >> 4))
+                << row << "," << column;
+        }
+    }
+}
+
+TEST(FrameRenderer, FirstFrameDrawsEveryCellWithItsGlyphAndColours) {
+    const ScreenPage page = menuPage();
+    FrameRenderer renderer(ColourDepth::sixteen, 25, 80);
+    VtermReplay terminal(25, 80);
+    terminal.feed(renderer.render(page));
+    expectShows(terminal, page, 25, 80);
+    EXPECT_FALSE(terminal.cursorVisible());
+}
+
+TEST(FrameRenderer, EveryCodeAndAttributeIsAGlyphAndNoContentByteActsAsControl) {
+    ScreenPage page(80, 25, Cell{});
+    for (int i = 0; i < 80 * 25; ++i) {
+        page.cells[static_cast<std::size_t>(i)] =
+            Cell{static_cast<std::uint8_t>(i % 256), static_cast<std::uint8_t>((i * 7) % 256)};
+    }
+    FrameRenderer renderer(ColourDepth::sixteen, 25, 80);
+    const std::string bytes = renderer.render(page);
+
+    VtermReplay terminal(25, 80);
+    terminal.feed(bytes);
+    expectShows(terminal, page, 25, 80);
+
+    // The only control byte is ESC, and each one starts a CSI sequence of the
+    // renderer's own: '[', parameters, one final letter. No C1 code appears
+    // (bytes 0x80-0x9F only as UTF-8 continuation bytes of a glyph).
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == 0x1B) {
+            ASSERT_EQ(bytes.at(i + 1), '[') << "at " << i;
+            std::size_t end = i + 2;
+            while (end < bytes.size() &&
+                   std::string_view("0123456789;?").find(bytes[end]) != std::string_view::npos) {
+                ++end;
+            }
+            ASSERT_LT(end, bytes.size());
+            ASSERT_NE(std::string_view("mHhlJ").find(bytes[end]), std::string_view::npos) << "at " << i;
+            i = end;
+        } else {
+            ASSERT_TRUE(byte >= 0x20 && byte != 0x7F) << "control byte " << int{byte} << " at " << i;
+            if (byte >= 0x80 && byte < 0xC0) {
+                const auto lead = static_cast<unsigned char>(bytes[i - 1]);
+                ASSERT_TRUE(lead >= 0x80) << "lone continuation byte at " << i;
+            }
+        }
+    }
+}
+
+TEST(FrameRenderer, UnchangedFrameWritesNothing) {
+    ScreenPage page = menuPage();
+    page.cursorDrawn = true;
+    page.cursorRow = 17;
+    FrameRenderer renderer(ColourDepth::sixteen, 25, 80);
+    renderer.render(page);
+    EXPECT_EQ(renderer.render(page), "");
+}
+
+TEST(FrameRenderer, ChangedCellsAloneAreSentWithOneCursorMovePerRun) {
+    ScreenPage page = menuPage();
+    FrameRenderer renderer(ColourDepth::sixteen, 25, 80);
+    VtermReplay terminal(25, 80);
+    terminal.feed(renderer.render(page));
+
+    page.at(5, 10).code = 'A';
+    EXPECT_EQ(renderer.render(page), "\x1b[5;10HA");
+
+    write(page, 7, 10, "XYZ");
+    page.at(7, 20) = Cell{'Q', 0 + 16 * 2};
+    const std::string bytes = renderer.render(page);
+    EXPECT_EQ(bytes, "\x1b[7;10HXYZ\x1b[7;20H\x1b[30mQ");
+
+    terminal.feed("\x1b[5;10HA");
+    terminal.feed(bytes);
+    expectShows(terminal, page, 25, 80);
+}
+
+TEST(FrameRenderer, OnASmallerTerminalOnlyTheCellsThatFitAreSentAndNothingScrolls) {
+    ScreenPage page = menuPage();
+    write(page, 1, 1, "top");
+    write(page, 20, 58, "end");  // its last letter lies beyond column 60
+    FrameRenderer renderer(ColourDepth::sixteen, 20, 60);
+    VtermReplay terminal(20, 60);  // autowrap left on: nothing may wrap or scroll anyway
+    terminal.feed(renderer.render(page));
+    expectShows(terminal, page, 20, 60);
+
+    page.at(25, 80).code = '#';  // beyond the terminal
+    EXPECT_EQ(renderer.render(page), "");
+}
+
+TEST(FrameRenderer, DrawnCursorStandsOnThePageCursorAndHiddenCursorIsHidden) {
+    ScreenPage page = menuPage();
+    page.cursorDrawn = true;
+    page.cursorRow = 16;
+    page.cursorColumn = 44;
+    FrameRenderer renderer(ColourDepth::sixteen, 25, 80);
+    VtermReplay terminal(25, 80);
+    terminal.feed(renderer.render(page));
+    EXPECT_TRUE(terminal.cursorVisible());
+    EXPECT_EQ(terminal.cursorRow(), 16);
+    EXPECT_EQ(terminal.cursorColumn(), 44);
+
+    // An echo at the cursor, which then moves on: the cell, then the cursor.
+    page.at(16, 44).code = 'X';
+    page.cursorRow = 17;
+    page.cursorColumn = 1;
+    const std::string echo = renderer.render(page);
+    EXPECT_EQ(echo, "X\x1b[17;1H");
+    terminal.feed(echo);
+    EXPECT_EQ(terminal.glyph(16, 44), U'X');
+    EXPECT_EQ(terminal.cursorRow(), 17);
+    EXPECT_EQ(terminal.cursorColumn(), 1);
+
+    page.cursorDrawn = false;
+    terminal.feed(renderer.render(page));
+    EXPECT_FALSE(terminal.cursorVisible());
+}
+
+TEST(FrameRenderer, AfterAResizeTheWholePageIsDrawnOnACleanScreen) {
+    const ScreenPage page = menuPage();
+    FrameRenderer renderer(ColourDepth::sixteen, 25, 80);
+    renderer.render(page);
+
+    VtermReplay terminal(25, 100);
+    terminal.feed("\x1b[44mleft over from the old size\x1b[25;90Hmore");
+    renderer.resize(25, 100);
+    terminal.feed(renderer.repaint());
+    expectShows(terminal, page, 25, 80);
+    EXPECT_EQ(terminal.glyph(1, 1), cp437CodePoint(page.at(1, 1).code));
+    EXPECT_EQ(terminal.glyph(25, 90), U'\0');
+    EXPECT_EQ(terminal.background(25, 90), -1);
+}
+
+TEST(FrameRenderer, EightColourTerminalShowsBrightColoursAsBoldAndBlink) {
+    ScreenPage page(80, 25, Cell{32, yellowOnGreen});
+    page.at(3, 3) = Cell{'k', 0 + 16 * 14};
+    FrameRenderer renderer(ColourDepth::eight, 25, 80);
+    VtermReplay terminal(25, 80);
+    terminal.feed(renderer.render(page));
+
+    const VTermScreenCell yellow = terminal.cell(1, 1);
+    EXPECT_TRUE(yellow.attrs.bold);
+    EXPECT_FALSE(yellow.attrs.blink);
+    EXPECT_EQ(terminal.foreground(1, 1), 3);
+    EXPECT_EQ(terminal.background(1, 1), 2);
+    const VTermScreenCell onYellow = terminal.cell(3, 3);
+    EXPECT_FALSE(onYellow.attrs.bold);
+    EXPECT_TRUE(onYellow.attrs.blink);
+    EXPECT_EQ(terminal.foreground(3, 3), 0);
+    EXPECT_EQ(terminal.background(3, 3), 3);
+}
+
+}  // namespace
+}  // namespace kelvodrum

@@ -1,0 +1,63 @@
+#include "console/terminal_modes.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace kelvodrum {
+namespace {
+
+constexpr std::string_view defaults = "\x1b[0m\x1b[?7h\x1b[?1036l\x1b[?25h";
+
+struct HandBackCase {
+    const char* what;
+    std::optional<int> lastRowWithText;  // of a 25-row page; nullopt: nothing shown yet
+    std::uint8_t code;
+    int terminalRows;
+    std::string cursorBytes;
+};
+
+TEST(HandBackSequence, PutsTheCursorBelowTheLastRowWithAVisibleGlyph) {
+    const HandBackCase cases[] = {
+        {"no page shown yet", std::nullopt, 'x', 25, ""},
+        {"menu down to row 23", 23, 0xD4, 25, "\x1b[24;1H"},
+        {"text on row 3", 3, 'R', 25, "\x1b[4;1H"},
+        {"all blanks", 0, ' ', 25, "\x1b[1;1H"},
+        {"code 0 and 255 show blank", 5, 0, 25, "\x1b[1;1H"},
+        {"text on the terminal's last row scrolls one row", 25, 'x', 25, "\x1b[25;1H\r\n"},
+        {"text below a smaller terminal's last row", 23, 'x', 20, "\x1b[20;1H\r\n"},
+    };
+    for (const HandBackCase& c : cases) {
+        ScreenPage page(80, 25, Cell{32, 0x2E});
+        if (c.lastRowWithText && *c.lastRowWithText > 0) {
+            page.at(*c.lastRowWithText, 40).code = c.code;
+            page.at(*c.lastRowWithText, 41).code = c.code == 0 ? 255 : c.code;
+        }
+        const std::string bytes = handBackSequence(c.lastRowWithText ? &page : nullptr, c.terminalRows);
+        EXPECT_EQ(bytes, std::string(defaults) + c.cursorBytes) << c.what;
+    }
+}
+
+TEST(KeyboardMode, KeepsOnlyCtrlBackslashAsASignalKey) {
+    termios startUp{};
+    startUp.c_iflag = ICRNL | IXON | BRKINT;
+    startUp.c_oflag = OPOST | ONLCR;
+    startUp.c_lflag = ISIG | ICANON | ECHO | ECHOE | IEXTEN;
+    startUp.c_cc[VINTR] = 3;
+    startUp.c_cc[VSUSP] = 26;
+    startUp.c_cc[VQUIT] = _POSIX_VDISABLE;
+    const termios mode = keyboardMode(startUp);
+    EXPECT_EQ(mode.c_iflag & (ICRNL | INLCR | IXON), 0u);
+    EXPECT_EQ(mode.c_lflag & (ICANON | ECHO | IEXTEN), 0u);
+    EXPECT_NE(mode.c_lflag & ISIG, 0u);
+    EXPECT_EQ(mode.c_oflag, startUp.c_oflag);
+    EXPECT_EQ(mode.c_cc[VINTR], _POSIX_VDISABLE);
+    EXPECT_EQ(mode.c_cc[VSUSP], _POSIX_VDISABLE);
+    EXPECT_EQ(mode.c_cc[VQUIT], 0x1C);
+    EXPECT_EQ(mode.c_cc[VMIN], 1);
+    EXPECT_EQ(mode.c_cc[VTIME], 0);
+}
+
+}  // namespace
+}  // namespace kelvodrum

@@ -1,0 +1,240 @@
+#include "console/terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "console/pty_job.h"
+#include "console/vterm_replay.h"
+
+namespace kelvodrum {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::PtyJob;
+
+constexpr std::uint8_t yellowOnGreen = 14 + 16 * 2;
+// What every way out sends once a page with text on row 3 was shown.
+constexpr std::string_view handBackAfterRow3 = "\x1b[0m\x1b[?7h\x1b[?1036l\x1b[?25h\x1b[4;1H";
+// A frame that draws a page with its cursor hidden from scratch (the first
+// one, or a redraw) ends by hiding the cursor.
+constexpr std::string_view endOfFirstFrame = "\x1b[?25l";
+constexpr int couldNotOpen = 90;
+constexpr int neverEnded = 91;
+
+ScreenPage readyPage(const Terminal& terminal) {
+    ScreenPage page(terminal.columns(), terminal.rows(), Cell{32, yellowOnGreen});
+    const std::string_view text = "READY";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        page.at(3, 5 + static_cast<int>(i)).code = static_cast<std::uint8_t>(text[i]);
+    }
+    return page;
+}
+
+// The job: opens the terminal, shows a page, then polls the keyboard until a
+// signal ends it.
+int showPageAndPoll() {
+    std::string error;
+    auto terminal = Terminal::open(error);
+    if (!terminal) return couldNotOpen;
+    terminal->present(readyPage(*terminal));
+    const auto deadline = terminal->now() + 10s;
+    while (terminal->now() < deadline) {
+        std::uint8_t buffer[16];
+        terminal->readAvailable(buffer, sizeof buffer);
+        terminal->pause(2ms);
+    }
+    return neverEnded;
+}
+
+// Waits until the job has shown the whole ready page, after output position `from`.
+bool waitForReadyPage(PtyJob& job, std::size_t from = 0) {
+    return job.waitForOutput("READY", from) &&
+           job.waitForOutput(endOfFirstFrame, job.output().find("READY", from));
+}
+
+bool sameMode(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+std::string describe(int status) {
+    if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return std::string("signal ") + ::strsignal(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+struct WayOut {
+    const char* what;
+    void (*act)(PtyJob&);
+    bool exits;  // true: exit status `value`; false: death by signal `value`
+    int value;
+};
+
+TEST(TerminalHandBack, EveryWayOutRestoresTheModeAndSendsTheHandBackBytes) {
+    const WayOut waysOut[] = {
+        {"Ctrl+\\ typed", [](PtyJob& job) { job.type("\x1c"); }, true, 131},
+        {"SIGQUIT sent", [](PtyJob& job) { ::kill(job.pid(), SIGQUIT); }, true, 131},
+        {"SIGTERM", [](PtyJob& job) { ::kill(job.pid(), SIGTERM); }, false, SIGTERM},
+        {"SIGHUP", [](PtyJob& job) { ::kill(job.pid(), SIGHUP); }, false, SIGHUP},
+        {"SIGINT", [](PtyJob& job) { ::kill(job.pid(), SIGINT); }, false, SIGINT},
+        {"a crash", [](PtyJob& job) { ::kill(job.pid(), SIGSEGV); }, false, SIGSEGV},
+    };
+    for (const WayOut& way : waysOut) {
+        SCOPED_TRACE(way.what);
+        PtyJob job(showPageAndPoll);
+        const termios before = job.mode();
+        ASSERT_TRUE(waitForReadyPage(job));
+        EXPECT_FALSE(sameMode(job.mode(), before));
+        const std::size_t shown = job.output().size();
+
+        way.act(job);
+        const std::optional<int> status = job.waitForEnd();
+        ASSERT_TRUE(status.has_value());
+        if (way.exits) {
+            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == way.value) << describe(*status);
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == way.value) << describe(*status);
+            EXPECT_FALSE(WCOREDUMP(*status));
+        }
+        EXPECT_TRUE(sameMode(job.mode(), before));
+        EXPECT_EQ(job.output().substr(shown), handBackAfterRow3);
+    }
+}
+
+TEST(TerminalHandBack, ClosingTheTerminalRestoresTheModeAndLeavesTheLastScreen) {
+    PtyJob job([] {
+        std::string error;
+        auto terminal = Terminal::open(error);
+        if (!terminal) return couldNotOpen;
+        terminal->present(readyPage(*terminal));
+        return 0;
+    });
+    const termios before = job.mode();
+    const std::optional<int> status = job.waitForEnd();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(describe(*status), "exit 0");
+    EXPECT_TRUE(sameMode(job.mode(), before));
+    EXPECT_TRUE(job.output().ends_with(handBackAfterRow3));
+
+    testing::VtermReplay screen(25, 80);
+    screen.feed(job.output());
+    EXPECT_EQ(screen.glyph(3, 5), U'R');
+    EXPECT_EQ(screen.background(3, 5), 2);
+    EXPECT_EQ(screen.cursorRow(), 4);
+    EXPECT_EQ(screen.cursorColumn(), 1);
+    EXPECT_TRUE(screen.cursorVisible());
+}
+
+TEST(TerminalHandBack, AHangUpEndsTheProgramAtOnceAsSighupDoes) {
+    PtyJob job(showPageAndPoll);
+    ASSERT_TRUE(waitForReadyPage(job));
+    job.hangUp();
+    const std::optional<int> status = job.waitForEnd(2s);
+    ASSERT_TRUE(status.has_value()) << "the program kept running without its terminal";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << describe(*status);
+}
+
+TEST(TerminalKeyboard, KeysArriveAsTheirBytesWithoutEchoAndCtrlCIsAKey) {
+    PtyJob job([] {
+        std::string error;
+        auto terminal = Terminal::open(error);
+        if (!terminal) return couldNotOpen;
+        terminal->present(readyPage(*terminal));
+        std::string keys;
+        const auto deadline = terminal->now() + 5s;
+        while (keys.size() < 7 && terminal->now() < deadline) {
+            std::uint8_t buffer[16];
+            const std::size_t count = terminal->readAvailable(buffer, sizeof buffer);
+            keys.append(reinterpret_cast<const char*>(buffer), count);
+            terminal->pause(1ms);
+        }
+        return keys == "\x03\r\n\x1a\x13\x11\x16" ? 0 : 1;
+    });
+    ASSERT_TRUE(waitForReadyPage(job));
+    const termios mode = job.mode();
+    EXPECT_EQ(mode.c_lflag & (ECHO | ICANON), 0u);
+    EXPECT_EQ(mode.c_iflag & (ICRNL | INLCR | IXON), 0u);
+    EXPECT_NE(mode.c_lflag & ISIG, 0u);
+    EXPECT_EQ(mode.c_cc[VQUIT], 0x1C);
+    const std::size_t shown = job.output().size();
+
+    job.type("\x03\r\n\x1a\x13\x11\x16");
+    const std::optional<int> status = job.waitForEnd();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(describe(*status), "exit 0");
+    EXPECT_EQ(job.output().substr(shown), handBackAfterRow3) << "the keys were echoed";
+}
+
+TEST(TerminalStop, SigtstpHandsTheTerminalBackAndSigcontTakesItAgainAndRedraws) {
+    PtyJob job(showPageAndPoll);
+    const termios before = job.mode();
+    ASSERT_TRUE(waitForReadyPage(job));
+    const std::size_t shown = job.output().size();
+
+    ::kill(job.pid(), SIGTSTP);
+    ASSERT_TRUE(job.waitForStop());
+    EXPECT_TRUE(sameMode(job.mode(), before));
+    EXPECT_EQ(job.output().substr(shown), handBackAfterRow3);
+
+    const std::size_t stopped = job.output().size();
+    ::kill(job.pid(), SIGCONT);
+    ASSERT_TRUE(waitForReadyPage(job, stopped));
+    EXPECT_FALSE(sameMode(job.mode(), before));
+    EXPECT_EQ((job.mode().c_lflag & ECHO), 0u);
+
+    testing::VtermReplay screen(25, 80);
+    screen.feed("shell output while the program was stopped\r\n");
+    screen.feed(job.output().substr(stopped));
+    EXPECT_EQ(screen.glyph(1, 1), U' ');
+    EXPECT_EQ(screen.background(1, 1), 2);
+    EXPECT_EQ(screen.glyph(3, 5), U'R');
+
+    ::kill(job.pid(), SIGTERM);
+    EXPECT_TRUE(job.waitForEnd().has_value());
+}
+
+TEST(TerminalResize, ANewSizeRedrawsTheWholePage) {
+    PtyJob job(showPageAndPoll, 25, 80);
+    ASSERT_TRUE(waitForReadyPage(job));
+    const std::size_t shown = job.output().size();
+
+    job.resize(30, 100);
+    ASSERT_TRUE(waitForReadyPage(job, shown));
+    testing::VtermReplay screen(30, 100);
+    screen.feed("\x1b[41mstale bytes");
+    screen.feed(job.output().substr(shown));
+    EXPECT_EQ(screen.glyph(3, 5), U'R');
+    EXPECT_EQ(screen.glyph(1, 1), U' ');
+    EXPECT_EQ(screen.background(1, 1), 2);
+    EXPECT_EQ(screen.background(25, 80), 2);
+    EXPECT_EQ(screen.background(30, 100), -1);  // beyond the page, which keeps its size
+}
+
+TEST(TerminalOpen, WithoutAnyTerminalItFailsWithOneClearLine) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setsid();  // no controlling terminal, so no /dev/tty
+        const int null = ::open("/dev/null", O_RDWR);
+        for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(null, fd);
+        std::string error;
+        const bool opened = Terminal::open(error) != nullptr;
+        ::_exit(!opened && error ==
+                               "kelvodrum needs a terminal: no terminal found on standard output, "
+                               "standard error or /dev/tty"
+                    ? 0
+                    : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(describe(status), "exit 0");
+}
+
+}  // namespace
+}  // namespace kelvodrum
