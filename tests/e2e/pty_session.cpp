@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -46,6 +47,21 @@ std::u32string decodeUtf8(std::string_view text) {
     return out;
 }
 
+// How many leading bytes of the data end on a whole UTF-8 sequence: libvterm
+// 0.1.4 garbles a character whose bytes arrive in two separate writes, so an
+// unfinished one is held back until the rest has been read.
+std::size_t wholeUtf8Prefix(std::string_view data) {
+    for (std::size_t back = 1; back <= 3 && back <= data.size(); ++back) {
+        auto byte = static_cast<unsigned char>(data[data.size() - back]);
+        if (byte < 0x80) return data.size();
+        if (byte >= 0xC0) {
+            std::size_t needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+            return back < needed ? data.size() - back : data.size();
+        }
+    }
+    return data.size();
+}
+
 // argv and envp built before fork(), so the child allocates nothing.
 struct ExecStrings {
     std::vector<std::string> storage;
@@ -56,6 +72,9 @@ struct ExecStrings {
         pointers.push_back(nullptr);
     }
 };
+
+// The emulated terminal answers nothing: replies to queries are dropped.
+void discardAnswer(const char*, std::size_t, void*) {}
 
 std::vector<std::string> childEnvironment(const PtySessionOptions& options) {
     std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=/", "TERM=" + options.term,
@@ -165,14 +184,16 @@ struct TerminalCallbacks {
         ++static_cast<PtySession*>(user)->scrolledOffRows_;
         return 1;
     }
-    static void discardAnswer(const char*, std::size_t, void*) {}
 };
 
-PtySession::PtySession(PtySessionOptions options) : rows_(options.rows), columns_(options.columns) {
+PtySession::PtySession(PtySessionOptions options)
+    : rows_(options.rows),
+      columns_(options.columns),
+      startRows_(options.rows),
+      startColumns_(options.columns) {
     vterm_ = vterm_new(rows_, columns_);
     vterm_set_utf8(vterm_, 1);
-    // The terminal answers nothing: replies to queries are dropped.
-    vterm_output_set_callback(vterm_, &TerminalCallbacks::discardAnswer, nullptr);
+    vterm_output_set_callback(vterm_, &discardAnswer, nullptr);
     screen_ = vterm_obtain_screen(vterm_);
     static const VTermScreenCallbacks callbacks = {
         .damage = nullptr,
@@ -271,7 +292,10 @@ bool PtySession::readOnce(std::chrono::milliseconds wait) {
     }
     ++readCount_;
     transcript_.append(buffer, static_cast<std::size_t>(got));
-    vterm_input_write(vterm_, buffer, static_cast<std::size_t>(got));
+    unfed_.append(buffer, static_cast<std::size_t>(got));
+    std::size_t whole = wholeUtf8Prefix(unfed_);
+    vterm_input_write(vterm_, unfed_.data(), whole);
+    unfed_.erase(0, whole);
     return true;
 }
 
@@ -319,6 +343,49 @@ bool PtySession::showsText(int row, int column, std::string_view text) const {
     }
     return true;
 }
+
+bool PtySession::waitForQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
+    auto deadline = Clock::now() + timeout;
+    while (remainingUntil(deadline) >= quiet) {
+        // Nothing for the whole quiet time, or the terminal closed: all is in.
+        if (!readOnce(quiet)) return true;
+    }
+    return false;
+}
+
+bool PtySession::everShowed(int row, int column, std::string_view text) const {
+    std::u32string glyphs = decodeUtf8(text);
+    if (row < 1 || row > startRows_ || column < 1 ||
+        column + static_cast<int>(glyphs.size()) - 1 > startColumns_) {
+        return false;
+    }
+    std::unique_ptr<VTerm, void (*)(VTerm*)> replay(vterm_new(startRows_, startColumns_), &vterm_free);
+    vterm_set_utf8(replay.get(), 1);
+    vterm_output_set_callback(replay.get(), &discardAnswer, nullptr);
+    VTermScreen* screen = vterm_obtain_screen(replay.get());
+    vterm_screen_reset(screen, 1);
+    auto showing = [&] {
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            VTermScreenCell raw{};
+            vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1 + static_cast<int>(i)}, &raw);
+            char32_t glyph = raw.chars[0] == 0 ? U' ' : static_cast<char32_t>(raw.chars[0]);
+            if (glyph != glyphs[i]) return false;
+        }
+        return true;
+    };
+    // One character (or one byte of a control sequence) at a time.
+    std::string_view rest = transcript_;
+    while (!rest.empty()) {
+        std::size_t length = 1;
+        while (length < rest.size() && wholeUtf8Prefix(rest.substr(0, length)) < length) ++length;
+        vterm_input_write(replay.get(), rest.data(), length);
+        rest.remove_prefix(length);
+        if (showing()) return true;
+    }
+    return false;
+}
+
+void PtySession::emulate(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
 
 ScreenCell PtySession::cell(int row, int column) const {
     if (row < 1 || row > rows_ || column < 1 || column > columns_) {

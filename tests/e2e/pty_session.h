@@ -95,8 +95,18 @@ public:
     // Waits until the cells from row, column on show the UTF-8 text.
     ::testing::AssertionResult waitForText(int row, int column, std::string_view text,
                                            std::chrono::milliseconds timeout = defaultTimeout);
+    // Pumps until nothing has arrived for the quiet time (true), or the timeout passed.
+    bool waitForQuiet(std::chrono::milliseconds quiet = 200ms,
+                      std::chrono::milliseconds timeout = defaultTimeout);
     // Whether the cells from row, column on show the UTF-8 text right now.
     bool showsText(int row, int column, std::string_view text) const;
+    // Whether the text stood there at any moment: the transcript is replayed
+    // into a fresh terminal of the starting size, byte by byte. Catches a
+    // screen that was shown only briefly before the next one replaced it.
+    bool everShowed(int row, int column, std::string_view text) const;
+    // Feeds bytes to the terminal emulator as if something else wrote them,
+    // e.g. the shell's output after the program ended.
+    void emulate(std::string_view bytes);
 
     int rows() const { return rows_; }
     int columns() const { return columns_; }
@@ -142,6 +152,8 @@ private:
 
     int rows_;
     int columns_;
+    int startRows_;
+    int startColumns_;
     int master_ = -1;
     pid_t pid_ = -1;
     bool masterClosed_ = false;
@@ -155,6 +167,7 @@ private:
     std::optional<termios> termiosAfter_;
     std::size_t readCount_ = 0;
     std::string transcript_;
+    std::string unfed_;  // the start of a character whose other bytes are still to come
 };
 
 bool sameTerminalSettings(const termios& a, const termios& b);

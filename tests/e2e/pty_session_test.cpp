@@ -58,6 +58,14 @@ TEST(PtySession, ReadsGlyphsColoursCursorAndBellsBackFromTheTerminal) {
     EXPECT_NE(session.transcript().find("\033[93;42m"), std::string::npos);
 }
 
+TEST(PtySession, ACharacterSplitAcrossTwoWritesStaysWhole) {
+    PtySession session(shell(R"(printf 'ab\342\225'; sleep 0.2; printf '\220cd')"));
+    ASSERT_TRUE(session.waitExit().exitedWith(0));
+    EXPECT_GE(session.readCount(), 2u);
+    EXPECT_TRUE(session.showsText(1, 1, "ab═cd ")) << session.screenDump();
+    EXPECT_TRUE(session.everShowed(1, 1, "ab═cd"));
+}
+
 TEST(PtySession, ReportsTheTerminalsDefaultColoursAsMinusOne) {
     PtySession session(shell(R"(printf 'a\033[31;44mb')"));
     ASSERT_TRUE(session.waitExit().exitedWith(0));
