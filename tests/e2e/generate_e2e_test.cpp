@@ -111,9 +111,10 @@ TEST_F(GenerateE2eTest, FirstScreenExplainsAndFramesThePrompt) {
     EXPECT_EQ(biosColour(text.foreground), yellow);
     EXPECT_EQ(biosColour(text.background), green);
     // The name is typed inside the frame, with the cursor shown there.
-    EXPECT_EQ(session.cursorRow(), 22);
-    EXPECT_EQ(session.cursorColumn(), 32);
-    EXPECT_TRUE(session.cursorVisible());
+    EXPECT_TRUE(session.waitFor(
+        [&] { return session.cursorRow() == 22 && session.cursorColumn() == 32 && session.cursorVisible(); },
+        "the cursor shown at row 22, column 32"))
+        << session.screenDump();
 }
 
 TEST_F(GenerateE2eTest, KeyRightAfterTheNameStopsAfterOneCycleInTheDefaultFile) {
@@ -188,7 +189,8 @@ TEST_F(GenerateE2eTest, NameInAMissingFolderShowsTheErrorScreenThenThePromptAgai
     const int bellsBefore = session.bellCount();
     session.send("no-such-folder/out.DAT\r");
     ASSERT_TRUE(session.waitForText(8, 10, "             **** ERROR! ****")) << session.screenDump();
-    EXPECT_TRUE(session.showsText(16, 5, "... Press <Spacebar> to resume or Ctrl+Break to abort ... "));
+    EXPECT_TRUE(session.waitForText(16, 5, "... Press <Spacebar> to resume or Ctrl+Break to abort ... "))
+        << session.screenDump();
     EXPECT_GT(session.bellCount(), bellsBefore);
 
     // The key that ends the wait is not typed into the new prompt.
