@@ -118,6 +118,8 @@ TEST_F(GenerateE2eTest, FirstScreenExplainsAndFramesThePrompt) {
 }
 
 TEST_F(GenerateE2eTest, KeyRightAfterTheNameStopsAfterOneCycleInTheDefaultFile) {
+    // An older, longer file of the same name is emptied first.
+    std::ofstream(folder_ / "Kelvodrum.DAT", std::ios::binary) << std::string(10000, '7');
     PtySession& session = start();
     openGenerate(session);
     session.send("\rx");
@@ -173,10 +175,10 @@ TEST_F(GenerateE2eTest, YesRunsAgainWithAnEmptyPromptAndNoReturnsToTheMenu) {
     ASSERT_TRUE(expectFirstScreen(session)) << session.screenDump();
     EXPECT_TRUE(session.showsText(22, 32, std::string(22, ' ') + doubleVertical)) << session.screenDump();
 
-    // A typed name is used exactly as typed.
-    session.send("second.DAT\rx");
+    // A typed name is used exactly as typed, blanks and all.
+    session.send(" second run.DAT \rx");
     ASSERT_TRUE(expectSummary(session)) << session.screenDump();
-    EXPECT_EQ(fileBytes("second.DAT"), expectedCycles(1));
+    EXPECT_EQ(fileBytes(" second run.DAT "), expectedCycles(1));
 
     session.send("n");
     ASSERT_TRUE(session.waitForText(4, 10, "This program simulates random pick-3 combinations"))
