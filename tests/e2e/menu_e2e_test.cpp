@@ -123,8 +123,9 @@ TEST_F(MainMenu, ShowsEveryTextAtItsPlaceYellowOnGreen) {
 
 TEST_F(MainMenu, LowerCaseGIsEchoedAsCapitalG) {
     session.send("g");
-    ASSERT_TRUE(session.waitForQuiet());
-    EXPECT_TRUE(session.everShowed(16, 44, "G")) << session.screenDump();
+    // GENERATE's first screen may replace the echo at once: look through
+    // everything the terminal went through.
+    EXPECT_TRUE(session.waitFor([&] { return session.everShowed(16, 44, "G"); }, "the echoed G"));
     EXPECT_FALSE(session.everShowed(16, 44, "g"));
 }
 
@@ -279,6 +280,19 @@ TEST_F(MainMenu, ResizingTheTerminalRedrawsTheMenu) {
     ASSERT_TRUE(waitForMenu(session));
     EXPECT_TRUE(session.running());
     EXPECT_EQ(session.bellCount(), 0);
+}
+
+TEST_F(MainMenu, ContinuingAfterAStopRedrawsAndTakesKeysAgain) {
+    session.kill(SIGTSTP);
+    session.pump(100ms);
+    session.emulate("\033[H\033[2J");
+    session.kill(SIGCONT);
+    ASSERT_TRUE(waitForMenu(session));
+    // One key, no Enter: the input mode is set again.
+    session.send("x");
+    ExitStatus status = session.waitExit();
+    EXPECT_TRUE(status.exitedWith(0)) << status.describe() << "\n" << session.screenDump();
+    EXPECT_TRUE(handedBack(session));
 }
 
 }  // namespace
