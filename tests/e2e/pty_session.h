@@ -60,7 +60,9 @@ struct ScreenCell {
 };
 
 // The console colour number (BIOS order: 1 blue, 4 red, 14 yellow) of an ANSI
-// palette index (1 red, 4 blue, 11 bright yellow); -1 stays -1.
+// palette index (1 red, 4 blue, 11 bright yellow). The negative markers of
+// ScreenCell stay as they are; an index above 15 has no console colour and
+// gives -3.
 int biosColour(int ansiIndex);
 
 struct ExitStatus {
