@@ -1,21 +1,29 @@
 #include "checker/entry_list.h"
 
-#include <limits>
+#include <sys/mman.h>
+
 #include <new>
 
 namespace kelvodrum {
 
-bool entryCountCanGrow(std::int32_t count) { return count < std::numeric_limits<std::int32_t>::max(); }
+namespace {
+constexpr std::size_t blockBytes = EntryList::blockEntries * sizeof(Entry);
+}
 
-bool EntryList::grow() {
+void EntryList::BlockRelease::operator()(Entry* block) const { ::munmap(block, blockBytes); }
+
+bool EntryList::growBlock() {
     if (!entryCountCanGrow(count_)) return false;
-    if (static_cast<std::size_t>(count_) == blocks_.size() * blockEntries) {
-        try {
-            auto block = std::make_unique<Entry[]>(blockEntries);
-            blocks_.push_back(std::move(block));
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
+    try {
+        void* memory =
+            ::mmap(nullptr, blockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) return false;
+        std::unique_ptr<Entry[], BlockRelease> block(static_cast<Entry*>(memory));
+        // Only a hint: without huge pages the block works all the same.
+        ::madvise(memory, blockBytes, MADV_HUGEPAGE);
+        blocks_.push_back(std::move(block));
+    } catch (const std::bad_alloc&) {
+        return false;
     }
     ++count_;
     last() = Entry{};

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -9,26 +10,35 @@ namespace kelvodrum {
 
 // One pair of consecutive fields of an output file.
 struct Entry {
-    std::int32_t date = 0;
-    std::int32_t pick3 = 0;
+    std::int32_t date;
+    std::int32_t pick3;
 };
 
 // Whether a list of that many entries may take one more: the count is a
 // signed 32-bit number and must not wrap.
-bool entryCountCanGrow(std::int32_t count);
+inline bool entryCountCanGrow(std::int32_t count) { return count < std::numeric_limits<std::int32_t>::max(); }
 
 // The entries read from an output file, indexed 1 to count(). They live in
-// fixed-size blocks, so growing never copies what is there and the memory
-// stays close to 8 bytes per entry however long the file is.
+// blocks of 2 MB mapped straight from the system, so growing never copies what
+// is there, the memory stays close to 8 bytes per entry however long the file
+// is, and a long list can sit on huge pages instead of taking a page fault
+// every 512 entries.
 class EntryList {
 public:
-    static constexpr std::size_t blockEntries = 16384;
+    static constexpr std::size_t blockEntries = 262144;
 
     std::int32_t count() const { return count_; }
 
     // Appends the entry (0, 0). Returns false, leaving the list as it was,
     // when memory runs out or the count cannot grow.
-    bool grow();
+    bool grow() {
+        if (static_cast<std::size_t>(count_) == blocks_.size() * blockEntries || !entryCountCanGrow(count_)) {
+            return growBlock();
+        }
+        ++count_;
+        last() = Entry{};
+        return true;
+    }
     Entry& operator[](std::int32_t index) { return at(index); }
     const Entry& operator[](std::int32_t index) const { return const_cast<EntryList*>(this)->at(index); }
     Entry& last() { return at(count_); }
@@ -39,12 +49,17 @@ public:
     std::size_t bytesReserved() const;
 
 private:
+    // Appends an entry that needs a new block.
+    bool growBlock();
     Entry& at(std::int32_t index) {
         const auto offset = static_cast<std::size_t>(index - 1);
         return blocks_[offset / blockEntries][offset % blockEntries];
     }
 
-    std::vector<std::unique_ptr<Entry[]>> blocks_;
+    struct BlockRelease {
+        void operator()(Entry* block) const;
+    };
+    std::vector<std::unique_ptr<Entry[], BlockRelease>> blocks_;
     std::int32_t count_ = 0;
 };
 

@@ -164,10 +164,16 @@ std::int32_t toInt32(long double value) {
     // Also false for NaN.
     if (!(value > -2147483649.0L && value < 2147483648.0L)) return outOfRange;
 
-    long double whole = std::floor(value);
-    const long double fraction = value - whole;
-    if (fraction > 0.5L || (fraction == 0.5L && std::fmod(whole, 2.0L) != 0.0L)) whole += 1.0L;
-    if (whole < -2147483648.0L || whole > 2147483647.0L) return outOfRange;
+    // The hardware rounding gives one of the two nearest integers; the exact
+    // remainder then settles halves to the even one whatever the rounding mode.
+    long long whole = std::llrint(value);
+    const long double remainder = value - static_cast<long double>(whole);
+    if (remainder > 0.5L || (remainder == 0.5L && whole % 2 != 0)) {
+        ++whole;
+    } else if (remainder < -0.5L || (remainder == -0.5L && whole % 2 != 0)) {
+        --whole;
+    }
+    if (whole < outOfRange || whole > std::numeric_limits<std::int32_t>::max()) return outOfRange;
     return static_cast<std::int32_t>(whole);
 }
 

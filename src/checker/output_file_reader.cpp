@@ -35,6 +35,58 @@ void skipDelimiter(FileChannel& channel, ErrorTrap& trap) {
     }
 }
 
+// The characters collected for one field.
+struct FieldText {
+    std::array<char, fieldCharacterLimit> bytes;
+    std::size_t length = 0;
+    std::string_view view() const { return {bytes.data(), length}; }
+};
+
+// Collects the next field and consumes the delimiter after it. Gives false,
+// having raised 62, when the field would begin where no byte is left or at a
+// Ctrl+Z.
+bool collectField(FileChannel& channel, ErrorTrap& trap, FieldText& text) {
+    int byte = channel.peekByte(trap);
+    while (byte == blank) {
+        channel.skipByte();
+        byte = channel.peekByte(trap);
+    }
+    if (byte == noByte || byte == ctrlZ) {
+        trap.raiseError(error::inputPastEnd);
+        return false;
+    }
+
+    bool delimited = true;
+    while (text.length < text.bytes.size()) {
+        if (byte == comma || byte == blank || byte == carriageReturn) break;
+        if (byte == noByte || byte == ctrlZ) {
+            delimited = false;
+            break;
+        }
+        channel.skipByte();
+        if (byte != tab && byte != lineFeed) text.bytes[text.length++] = static_cast<char>(byte);
+        byte = channel.peekByte(trap);
+    }
+    if (delimited) skipDelimiter(channel, trap);
+    return true;
+}
+
+// The next field as a list element stores it: toInt32 of its value. A field
+// of at most nine plain digits is its own value and needs no floating point.
+std::int32_t readStoredField(FileChannel& channel, ErrorTrap& trap) {
+    FieldText text;
+    if (!collectField(channel, trap, text)) return 0;
+    if (text.length <= 9) {
+        std::int32_t value = 0;
+        std::size_t i = 0;
+        for (; i < text.length && text.bytes[i] >= '0' && text.bytes[i] <= '9'; ++i) {
+            value = value * 10 + (text.bytes[i] - '0');
+        }
+        if (i == text.length) return value;
+    }
+    return toInt32(fieldValue(text.view()));
+}
+
 }  // namespace
 
 bool atEnd(FileChannel& channel, ErrorTrap& trap) {
@@ -43,31 +95,9 @@ bool atEnd(FileChannel& channel, ErrorTrap& trap) {
 }
 
 long double readNumberField(FileChannel& channel, ErrorTrap& trap) {
-    int byte = channel.peekByte(trap);
-    while (byte == blank) {
-        channel.skipByte();
-        byte = channel.peekByte(trap);
-    }
-    if (byte == noByte || byte == ctrlZ) {
-        trap.raiseError(error::inputPastEnd);
-        return 0.0L;
-    }
-
-    std::array<char, fieldCharacterLimit> text;
-    std::size_t length = 0;
-    bool delimited = true;
-    while (length < text.size()) {
-        if (byte == comma || byte == blank || byte == carriageReturn) break;
-        if (byte == noByte || byte == ctrlZ) {
-            delimited = false;
-            break;
-        }
-        channel.skipByte();
-        if (byte != tab && byte != lineFeed) text[length++] = static_cast<char>(byte);
-        byte = channel.peekByte(trap);
-    }
-    if (delimited) skipDelimiter(channel, trap);
-    return fieldValue(std::string_view(text.data(), length));
+    FieldText text;
+    if (!collectField(channel, trap, text)) return 0.0L;
+    return fieldValue(text.view());
 }
 
 void readOutputFile(RunPass& pass, FileChannels& channels, std::string_view fileToCheck, EntryList& entries) {
@@ -88,8 +118,8 @@ void readOutputFile(RunPass& pass, FileChannels& channels, std::string_view file
         });
         pass([&] {
             // Both fields are read before the test, even when the first fails.
-            const std::int32_t date = toInt32(readNumberField(*channel, trap));
-            const std::int32_t pick3 = toInt32(readNumberField(*channel, trap));
+            const std::int32_t date = readStoredField(*channel, trap);
+            const std::int32_t pick3 = readStoredField(*channel, trap);
             if (grown) entries.last() = Entry{date, pick3};
         });
         if (pass.restart()) return;
