@@ -133,7 +133,9 @@ void runGenerate(RunContext& context, RandomSource& random, LocalClock& clock, c
     // through the file-error screen and the next pass starts afresh.
     for (;;) {
         keys.flushKeys();
-        trap.arm([&] { showFileErrorScreen(screen, keys, channels, trap); });
+        trap.arm([&context] {
+            showFileErrorScreen(context.screen, context.keys, context.channels, context.trap);
+        });
         RunPass pass(trap);
 
         drawFirstScreen(pass, screen);
@@ -177,6 +179,8 @@ void runGenerate(RunContext& context, RandomSource& random, LocalClock& clock, c
 
         if (answer == "n" || answer == "N") {
             screen.setCursorVisible(true);
+            // The trap belongs to this run: nothing outside it is caught.
+            trap.arm({});
             return;
         }
     }
