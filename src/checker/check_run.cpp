@@ -175,6 +175,8 @@ void runCheck(RunContext& context) {
         if (pass.restart()) continue;
         if (answer == "n" || answer == "N") {
             context.screen.setCursorVisible(true);
+            // The trap belongs to this run: nothing outside it is caught.
+            context.trap.arm(nullptr);
             return;
         }
         // Another run: an error while the lists are discarded has no handler and is dropped.

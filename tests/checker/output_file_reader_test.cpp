@@ -205,6 +205,26 @@ TEST(ReaderFileTest, RunningOutOfMemoryRaisesOutOfMemory) {
 #endif
 }
 
+TEST(ReaderFieldTest, FieldsGiveTheirValueBeforeStoringAndEndAtCtrlZ) {
+    TempFolder folder;
+    ErrorTrap trap;
+    FileChannels channels(trap);
+    channels.openInput(outputFileChannel, folder.write("fields.dat",
+                                                       "911.5,&H38F \t9.11E2\r\n  \x1A"
+                                                       "7"));
+    FileChannel* channel = channels.inputChannel(outputFileChannel);
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(readNumberField(*channel, trap), 911.5L);
+    EXPECT_EQ(readNumberField(*channel, trap), 911.0L);
+    EXPECT_EQ(readNumberField(*channel, trap), 911.0L);
+    EXPECT_FALSE(trap.pending());
+    EXPECT_FALSE(atEnd(*channel, trap));  // a blank is no end
+    EXPECT_EQ(readNumberField(*channel, trap), 0.0L);
+    EXPECT_EQ(trap.errorNumber(), error::inputPastEnd);
+    EXPECT_TRUE(atEnd(*channel, trap));  // the Ctrl+Z stays unread
+    EXPECT_EQ(channel->peekByte(trap), 0x1A);
+}
+
 TEST(EntryListTest, CountStopsBelowTheSigned32BitLimit) {
     EXPECT_TRUE(entryCountCanGrow(0));
     EXPECT_TRUE(entryCountCanGrow(std::numeric_limits<std::int32_t>::max() - 1));
