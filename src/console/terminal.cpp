@@ -124,8 +124,10 @@ void Terminal::alert() { writeAll(screenFd_, bell.data(), bell.size()); }
 void Terminal::send(const std::string& frame) {
     if (frame.empty()) return;
     FrameSignalsBlocked blocked;
-    writeAll(screenFd_, frame.data(), frame.size());
+    // The hand-back bytes match the page before its frame is written, so that
+    // a crash while writing still leaves the cursor below it.
     TerminalSignals::setHandBackBytes(handBackSequence(renderer_.shownPage(), renderer_.terminalRows()));
+    writeAll(screenFd_, frame.data(), frame.size());
 }
 
 void Terminal::serviceSignals() {

@@ -69,6 +69,7 @@ PtyJob::PtyJob(std::function<int()> body, int rows, int columns) {
     size.ws_col = static_cast<unsigned short>(columns);
     if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0)
         throw std::runtime_error("openpty failed");
+    ::tcgetattr(slave_, &modeBeforeStart_);
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
     leaderPid_ = ::fork();
@@ -136,7 +137,8 @@ bool PtyJob::waitForStop(std::chrono::milliseconds timeout) {
 
 std::optional<int> PtyJob::waitForEnd(std::chrono::milliseconds timeout) {
     pump(timeout, [&] { return endStatus_.has_value(); });
-    // Collect the last bytes the job wrote before it ended.
+    // Bytes written just before the end may still be on their way through the
+    // terminal: give them a moment.
     pump(std::chrono::milliseconds(50), [] { return false; });
     return endStatus_;
 }

@@ -26,8 +26,10 @@ public:
     PtyJob& operator=(const PtyJob&) = delete;
 
     pid_t pid() const { return jobPid_; }
-    // The terminal's mode as the job's terminal has it now.
+    // The terminal's mode as the job's terminal has it now, and as it had it
+    // before the job started.
     termios mode() const;
+    const termios& modeBeforeStart() const { return modeBeforeStart_; }
     // Types bytes on the terminal's keyboard.
     void type(std::string_view bytes);
     void resize(int rows, int columns);
@@ -52,6 +54,7 @@ private:
     int reports_ = -1;
     pid_t leaderPid_ = -1;
     pid_t jobPid_ = -1;
+    termios modeBeforeStart_{};
     std::string output_;
     bool stopped_ = false;
     std::optional<int> endStatus_;

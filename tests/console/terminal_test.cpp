@@ -89,7 +89,7 @@ TEST(TerminalHandBack, EveryWayOutRestoresTheModeAndSendsTheHandBackBytes) {
     for (const WayOut& way : waysOut) {
         SCOPED_TRACE(way.what);
         PtyJob job(showPageAndPoll);
-        const termios before = job.mode();
+        const termios before = job.modeBeforeStart();
         ASSERT_TRUE(waitForReadyPage(job));
         EXPECT_FALSE(sameMode(job.mode(), before));
         const std::size_t shown = job.output().size();
@@ -104,6 +104,7 @@ TEST(TerminalHandBack, EveryWayOutRestoresTheModeAndSendsTheHandBackBytes) {
             EXPECT_FALSE(WCOREDUMP(*status));
         }
         EXPECT_TRUE(sameMode(job.mode(), before));
+        job.waitForOutput(handBackAfterRow3, shown);
         EXPECT_EQ(job.output().substr(shown), handBackAfterRow3);
     }
 }
@@ -116,11 +117,12 @@ TEST(TerminalHandBack, ClosingTheTerminalRestoresTheModeAndLeavesTheLastScreen) 
         terminal->present(readyPage(*terminal));
         return 0;
     });
-    const termios before = job.mode();
+    const termios before = job.modeBeforeStart();
     const std::optional<int> status = job.waitForEnd();
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(describe(*status), "exit 0");
     EXPECT_TRUE(sameMode(job.mode(), before));
+    job.waitForOutput(handBackAfterRow3);
     EXPECT_TRUE(job.output().ends_with(handBackAfterRow3));
 
     testing::VtermReplay screen(25, 80);
@@ -169,18 +171,20 @@ TEST(TerminalKeyboard, KeysArriveAsTheirBytesWithoutEchoAndCtrlCIsAKey) {
     const std::optional<int> status = job.waitForEnd();
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(describe(*status), "exit 0");
+    job.waitForOutput(handBackAfterRow3, shown);
     EXPECT_EQ(job.output().substr(shown), handBackAfterRow3) << "the keys were echoed";
 }
 
 TEST(TerminalStop, SigtstpHandsTheTerminalBackAndSigcontTakesItAgainAndRedraws) {
     PtyJob job(showPageAndPoll);
-    const termios before = job.mode();
+    const termios before = job.modeBeforeStart();
     ASSERT_TRUE(waitForReadyPage(job));
     const std::size_t shown = job.output().size();
 
     ::kill(job.pid(), SIGTSTP);
     ASSERT_TRUE(job.waitForStop());
     EXPECT_TRUE(sameMode(job.mode(), before));
+    job.waitForOutput(handBackAfterRow3, shown);
     EXPECT_EQ(job.output().substr(shown), handBackAfterRow3);
 
     const std::size_t stopped = job.output().size();
