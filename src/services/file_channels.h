@@ -95,6 +95,14 @@ public:
     ErrorTrap& trap() { return trap_; }
 
 private:
+    void open(int number, std::string_view name, ChannelMode mode);
+    FileChannel* findOpen(int number);
+    // The open output channel with that number; raises 52 or 54 otherwise.
+    FileChannel* outputChannel(int number);
+    // One write call; on success the bytes count in the column and position.
+    bool writeBytes(FileChannel& channel, std::string_view bytes);
+    bool writeLineEndOn(FileChannel& channel);
+
     ErrorTrap& trap_;
     // Most recently opened first.
     std::vector<std::unique_ptr<FileChannel>> open_;

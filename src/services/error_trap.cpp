@@ -1,0 +1,30 @@
+#include "services/error_trap.h"
+
+#include <utility>
+
+namespace kelvodrum {
+
+void ErrorTrap::arm(Handler handler) {
+    handler_ = std::move(handler);
+    pending_ = false;
+}
+
+void ErrorTrap::raiseError(std::uint8_t number) {
+    errorNumber_ = number;
+    pending_ = true;
+}
+
+bool ErrorTrap::testError() {
+    if (!pending_) return false;
+    pending_ = false;
+    if (!handler_) return false;
+    handler_();
+    return true;
+}
+
+void ErrorTrap::clearError() {
+    errorNumber_ = 0;
+    pending_ = false;
+}
+
+}  // namespace kelvodrum

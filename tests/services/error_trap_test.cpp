@@ -1,0 +1,89 @@
+#include "services/error_trap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kelvodrum {
+namespace {
+
+TEST(ErrorTrap, RaiseKeepsTheLastNumberUntilTestedOrCleared) {
+    ErrorTrap trap;
+    EXPECT_FALSE(trap.pending());
+    trap.raiseError(61);
+    trap.raiseError(53);
+    EXPECT_TRUE(trap.pending());
+    EXPECT_EQ(trap.errorNumber(), 53);
+    trap.clearError();
+    EXPECT_FALSE(trap.pending());
+    EXPECT_EQ(trap.errorNumber(), 0);
+}
+
+TEST(ErrorTrap, TestRunsTheHandlerOnlyForAPendingError) {
+    ErrorTrap trap;
+    int handled = 0;
+    trap.arm([&] { ++handled; });
+    EXPECT_FALSE(trap.testError());
+    trap.raiseError(70);
+    EXPECT_TRUE(trap.testError());
+    EXPECT_EQ(handled, 1);
+    EXPECT_FALSE(trap.pending());
+    EXPECT_FALSE(trap.testError());
+    EXPECT_EQ(handled, 1);
+}
+
+TEST(ErrorTrap, WithoutAHandlerTheErrorIsDropped) {
+    ErrorTrap trap;
+    trap.raiseError(70);
+    EXPECT_FALSE(trap.testError());
+    EXPECT_FALSE(trap.pending());
+
+    int handled = 0;
+    trap.arm([&] { ++handled; });
+    trap.arm({});
+    trap.raiseError(70);
+    EXPECT_FALSE(trap.testError());
+    EXPECT_EQ(handled, 0);
+}
+
+TEST(ErrorTrap, ArmingClearsAPendingError) {
+    ErrorTrap trap;
+    int handled = 0;
+    trap.raiseError(53);
+    trap.arm([&] { ++handled; });
+    EXPECT_FALSE(trap.testError());
+    EXPECT_EQ(handled, 0);
+}
+
+TEST(RunPass, TheFailingStatementFinishesThenTheHandlerRunsAndTheRestIsSkipped) {
+    ErrorTrap trap;
+    std::string trace;
+    trap.arm([&] { trace += "[handler]"; });
+
+    RunPass pass(trap);
+    pass([&] { trace += "a"; });
+    pass([&] {
+        trace += "b";
+        trap.raiseError(61);
+        trace += "c";
+    });
+    pass([&] { trace += "d"; });
+    EXPECT_EQ(trace, "abc[handler]");
+    EXPECT_TRUE(pass.restart());
+}
+
+TEST(RunPass, WithoutAHandlerEveryStatementRuns) {
+    ErrorTrap trap;
+    std::string trace;
+    RunPass pass(trap);
+    pass([&] {
+        trace += "a";
+        trap.raiseError(61);
+    })([&] { trace += "b"; });
+    EXPECT_EQ(trace, "ab");
+    EXPECT_FALSE(pass.restart());
+    EXPECT_FALSE(trap.pending());
+}
+
+}  // namespace
+}  // namespace kelvodrum

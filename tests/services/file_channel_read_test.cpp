@@ -1,0 +1,114 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "services/error_trap.h"
+#include "services/file_channels.h"
+#include "services/temp_folder.h"
+
+namespace kelvodrum {
+namespace {
+
+std::string everyByteValue(std::size_t size) {
+    std::string bytes;
+    for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>((i * 7) % 256);
+    return bytes;
+}
+
+// Reads every byte left on the channel through peekByte and skipByte.
+std::string readAll(FileChannel& channel, ErrorTrap& trap) {
+    std::string bytes;
+    for (int byte = channel.peekByte(trap); byte >= 0; byte = channel.peekByte(trap)) {
+        bytes += static_cast<char>(byte);
+        channel.skipByte();
+    }
+    return bytes;
+}
+
+class FileChannelRead : public ::testing::Test {
+protected:
+    testing::TempFolder folder;
+    ErrorTrap trap;
+    FileChannels channels{trap};
+};
+
+TEST_F(FileChannelRead, BlocksOf128GiveEveryByteInOrder) {
+    const std::string content = everyByteValue(300);
+    channels.openInput(5, folder.write("in.DAT", content));
+    FileChannel* channel = channels.inputChannel(5);
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->fillCount, 128u);
+
+    EXPECT_EQ(readAll(*channel, trap), content);
+    EXPECT_FALSE(trap.pending());
+    EXPECT_EQ(channel->position, 300u);
+    EXPECT_EQ(channel->fillCount, 0u);
+    EXPECT_EQ(channel->peekByte(trap), -1);
+    EXPECT_EQ(folder.read("in.DAT"), content);
+}
+
+TEST_F(FileChannelRead, AnEmptyFileEndsAtOnce) {
+    channels.openInput(5, folder.write("empty.DAT", ""));
+    FileChannel* channel = channels.inputChannel(5);
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->peekByte(trap), -1);
+    EXPECT_FALSE(trap.pending());
+}
+
+TEST_F(FileChannelRead, OnlyOpenInputChannelsCanBeRead) {
+    EXPECT_EQ(channels.inputChannel(5), nullptr);
+    EXPECT_EQ(trap.errorNumber(), error::badChannelNumber);
+    trap.clearError();
+    channels.openOutput(3, folder.path("report.CHK"));
+    EXPECT_EQ(channels.inputChannel(3), nullptr);
+    EXPECT_EQ(trap.errorNumber(), error::badFileMode);
+}
+
+TEST_F(FileChannelRead, ADeviceIsReadAsAStream) {
+    const std::string fifo = folder.path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    const std::string content = everyByteValue(300);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        // Pieces that do not line up with the blocks.
+        for (std::size_t at = 0; at < content.size(); at += 100) {
+            (void)!::write(fd, content.data() + at, 100);
+            ::usleep(2000);
+        }
+        ::_exit(0);
+    }
+    channels.openInput(5, fifo);
+    FileChannel* channel = channels.inputChannel(5);
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->kind, DeviceKind::device);
+    EXPECT_EQ(channel->fillCount, 0u);
+    EXPECT_EQ(readAll(*channel, trap), content);
+    EXPECT_FALSE(trap.pending());
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+}
+
+TEST_F(FileChannelRead, AFailedReadEndsTheInputAndRaisesItsError) {
+    channels.openInput(5, folder.write("in.DAT", everyByteValue(300)));
+    FileChannel* channel = channels.inputChannel(5);
+    ASSERT_NE(channel, nullptr);
+    // The descriptor closed behind the channel's back: the next block fails.
+    ::close(channel->fd);
+    for (int i = 0; i < 128; ++i) {
+        ASSERT_GE(channel->peekByte(trap), 0);
+        channel->skipByte();
+    }
+    EXPECT_EQ(channel->peekByte(trap), -1);
+    EXPECT_EQ(trap.errorNumber(), error::internal);
+    EXPECT_EQ(channel->fillCount, 0u);
+    channel->fd = -1;
+}
+
+}  // namespace
+}  // namespace kelvodrum
