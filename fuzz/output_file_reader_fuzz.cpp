@@ -1,0 +1,109 @@
+// Feeds arbitrary bytes to CHECK's output file reader as a file read through
+// real channels, and to the field conversion as a field's text.
+//
+// What must hold for every input:
+// - nothing crashes, leaks or overflows, and no exception leaves the reader;
+// - the only error is 62, input past end of file (opening, reading and memory
+//   cannot fail here);
+// - the entry count is bounded by the file's size: an entry is counted only
+//   when a byte other than Ctrl+Z is left, and every field that does not fail
+//   consumes at least one byte (its first byte, or the delimiter that ends it
+//   at once). So each complete entry takes at least 2 bytes and only the last
+//   entry can be incomplete: count <= (size + 1) / 2, and count <= size / 2
+//   when no error was raised;
+// - the entries equal those that a plain loop over atEnd, readNumberField and
+//   toInt32 gives, so the reader's shortcut for plain digits changes nothing;
+// - a stored value is the nearest integer to the field's value whenever that
+//   value lies inside the 32-bit range.
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "checker/entry_list.h"
+#include "checker/number_field.h"
+#include "checker/output_file_reader.h"
+#include "services/error_trap.h"
+#include "services/file_channels.h"
+
+namespace {
+
+using namespace kelvodrum;
+
+void require(bool condition) {
+    if (!condition) std::abort();
+}
+
+// One in-memory file, rewritten for each input and opened by its /proc name.
+const std::string& scratchFile() {
+    static const std::string name = [] {
+        const int fd = memfd_create("kelvodrum-fuzz", 0);
+        require(fd >= 0);
+        return "/proc/self/fd/" + std::to_string(fd);
+    }();
+    return name;
+}
+
+void writeScratch(const std::uint8_t* data, std::size_t size) {
+    const int fd = std::atoi(scratchFile().c_str() + std::string_view("/proc/self/fd/").size());
+    require(ftruncate(fd, 0) == 0);
+    require(pwrite(fd, data, size, 0) == static_cast<ssize_t>(size));
+}
+
+void checkConversion(std::string_view text) {
+    const long double value = fieldValue(text);
+    const std::int32_t stored = toInt32(value);
+    if (value > -2147483648.5L && value < 2147483647.5L) {
+        require(std::fabs(value - static_cast<long double>(stored)) <= 0.5L);
+    } else if (!(value >= -2147483648.5L && value <= 2147483647.5L)) {
+        require(stored == INT32_MIN);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    checkConversion(std::string_view(reinterpret_cast<const char*>(data), size < 300 ? size : 300));
+    writeScratch(data, size);
+
+    ErrorTrap trap;
+    int handledError = 0;
+    trap.arm([&] { handledError = trap.errorNumber(); });
+    FileChannels channels(trap);
+    EntryList entries;
+    RunPass pass(trap);
+    readOutputFile(pass, channels, scratchFile(), entries);
+
+    require(handledError == 0 || handledError == error::inputPastEnd);
+    require(pass.restart() == (handledError != 0));
+    const auto count = static_cast<std::size_t>(entries.count());
+    require(count <= (size + 1) / 2);
+    if (handledError == 0) require(count <= size / 2);
+    require((channels.find(outputFileChannel) != nullptr) == (handledError != 0));
+    channels.closeAll();
+
+    // The same file through the single-field operations.
+    ErrorTrap plainTrap;
+    FileChannels plainChannels(plainTrap);
+    plainChannels.openInput(outputFileChannel, scratchFile());
+    FileChannel* channel = plainChannels.inputChannel(outputFileChannel);
+    require(channel != nullptr);
+    std::int32_t index = 0;
+    while (!atEnd(*channel, plainTrap)) {
+        ++index;
+        require(index <= entries.count());
+        const std::int32_t date = toInt32(readNumberField(*channel, plainTrap));
+        const std::int32_t pick3 = toInt32(readNumberField(*channel, plainTrap));
+        require(entries[index].date == date && entries[index].pick3 == pick3);
+        if (plainTrap.pending()) break;
+    }
+    require(index == entries.count());
+    require(plainTrap.pending() == (handledError != 0));
+    return 0;
+}
