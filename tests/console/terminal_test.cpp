@@ -109,6 +109,40 @@ TEST(TerminalHandBack, EveryWayOutRestoresTheModeAndSendsTheHandBackBytes) {
     }
 }
 
+TEST(TerminalHandBack, ASignalDuringAFrameActsOnlyAfterTheWholeFrameIsWritten) {
+    PtyJob job([] {
+        std::string error;
+        auto terminal = Terminal::open(error);
+        if (!terminal) return couldNotOpen;
+        ScreenPage page(terminal->columns(), terminal->rows(), Cell{'A', yellowOnGreen});
+        const auto deadline = terminal->now() + 10s;
+        while (terminal->now() < deadline) {
+            // Every cell changes in every frame: A everywhere, then B everywhere.
+            const std::uint8_t next = page.at(1, 1).code == 'A' ? 'B' : 'A';
+            for (Cell& cell : page.cells) cell.code = next;
+            terminal->present(page);
+        }
+        return neverEnded;
+    });
+    ASSERT_TRUE(job.waitForOutput("BBBB"));
+    ::kill(job.pid(), SIGTERM);
+    ASSERT_TRUE(job.waitForEnd().has_value());
+    const std::string_view handBackStart = "\x1b[0m\x1b[?7h";
+    ASSERT_TRUE(job.waitForOutput(handBackStart));
+
+    // Everything before the hand-back shows one whole frame: a frame cut by the
+    // signal would leave cells of both letters.
+    testing::VtermReplay screen(25, 80);
+    screen.feed(std::string_view(job.output()).substr(0, job.output().rfind(handBackStart)));
+    const char32_t letter = screen.glyph(1, 1);
+    ASSERT_TRUE(letter == U'A' || letter == U'B');
+    int otherLetters = 0;
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) otherLetters += screen.glyph(row, column) != letter;
+    }
+    EXPECT_EQ(otherLetters, 0);
+}
+
 TEST(TerminalHandBack, ClosingTheTerminalRestoresTheModeAndLeavesTheLastScreen) {
     PtyJob job([] {
         std::string error;
