@@ -10,6 +10,13 @@
 #include "console/line_editor.h"
 #include "console/terminal.h"
 #include "console/text_screen.h"
+#include "checker/check_run.h"
+#include "generator/generate_run.h"
+#include "generator/local_clock.h"
+#include "generator/random_source.h"
+#include "services/error_trap.h"
+#include "services/file_channels.h"
+#include "services/run_context.h"
 #include "shell/day_table.h"
 #include "shell/main_menu.h"
 
@@ -24,12 +31,22 @@ int main() {
     }
     TextScreen screen(terminal->columns(), terminal->rows(), *terminal, terminal->cursorVisibleAtStart());
     KeyInput keys(*terminal);
+    LineEditor editor(screen, keys);
+    ErrorTrap trap;
+    FileChannels channels(trap);
+    RunContext run{screen, keys, editor, channels, trap};
 
     // Every rounding of the draws and the seed goes to the nearest value.
     std::fesetround(FE_TONEAREST);
 
     DayTable days;
     days.fill();
+    RandomSource random;
+    SystemClock clock;
 
-    return runMainMenu(screen, keys, MenuChoices{});
+    const MenuChoices choices{
+        .generate = [&] { runGenerate(run, random, clock, days); },
+        .check = [&] { runCheck(run); },
+    };
+    return runMainMenu(screen, keys, choices);
 }
