@@ -26,7 +26,7 @@ int main() {
     std::string error;
     const std::unique_ptr<Terminal> terminal = Terminal::open(error);
     if (!terminal) {
-        std::fprintf(stderr, "kelvodrum: %s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     TextScreen screen(terminal->columns(), terminal->rows(), *terminal, terminal->cursorVisibleAtStart());
