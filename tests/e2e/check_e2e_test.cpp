@@ -1,0 +1,285 @@
+// CHECK from the main menu to the report on disk, in a real terminal: the
+// explanation screen and its two prompts, the summary box, the file-error
+// screen and the repeat question.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "e2e/pty_session.h"
+
+namespace kelvodrum::e2e {
+namespace {
+
+constexpr int black = 0;
+constexpr int green = 2;
+constexpr int yellow = 14;
+
+const std::string lightShade = utf8(U'\u2591');
+const std::string darkShade = utf8(U'\u2593');
+
+// Two years of lines, every one a miss but entry 42 (211, 211) and entry 619 (911, 911).
+std::string twoYearsWithTwoHits() {
+    std::string bytes;
+    for (int entry = 1; entry <= 730; ++entry) {
+        if (entry == 42) {
+            bytes += "211  211\r\n";
+        } else if (entry == 619) {
+            bytes += "911  911\r\n";
+        } else {
+            bytes += "101  741\r\n";
+        }
+    }
+    return bytes;
+}
+
+std::string blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
+
+std::string reportOfTwoHits(const std::string& fileToCheck) {
+    const std::string crlf = "\r\n";
+    const std::string rule = std::string(50, '-') + crlf;
+    return crlf + blanks(14) + "Pick3-Equal-to-Date Checking" + crlf + blanks(14) + "File: " + fileToCheck +
+           crlf + blanks(14) + "Total combinations:  730 " + crlf + crlf + rule +
+           "    Line #    Date      Pick3" + crlf + rule + "      42" + blanks(6) + " 211 " + blanks(5) +
+           " 211 " + crlf + "     619" + blanks(6) + " 911 " + blanks(5) + " 911 " + crlf + rule + blanks(9) +
+           "Total Hits:   2 " + crlf + blanks(9) + "      Odds:   730 / 2 = 365 to 1" + crlf + rule;
+}
+
+class CheckE2eTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kelvodrum-check-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override {
+        session_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+
+    PtySession& start() {
+        PtySessionOptions options;
+        options.workingDirectory = folder_.string();
+        options.faketime = "2002-10-05 12:00:00.000";
+        session_ = std::make_unique<PtySession>(options);
+        EXPECT_TRUE(waitForMenu()) << session_->screenDump();
+        return *session_;
+    }
+
+    testing::AssertionResult waitForMenu() {
+        return session_->waitForText(4, 10, "This program simulates random pick-3 combinations");
+    }
+
+    // The explanation screen with the first prompt waiting for a name.
+    testing::AssertionResult waitForFirstPrompt() {
+        auto shown =
+            session_->waitForText(3, 5, "This function checks for situations when a pick-3 combination");
+        if (!shown) return shown;
+        return session_->waitFor(
+            [&] {
+                return session_->showsText(14, 15, " Enter OUTPUT file to check -> ") &&
+                       session_->cursorRow() == 14 && session_->cursorColumn() == 46;
+            },
+            "the first prompt waiting at row 14, column 46");
+    }
+
+    testing::AssertionResult waitForSecondPrompt() {
+        return session_->waitFor(
+            [&] {
+                return session_->showsText(18, 15, " Name the CHECK report -> ") &&
+                       session_->cursorRow() == 18 && session_->cursorColumn() == 41;
+            },
+            "the second prompt waiting at row 18, column 41");
+    }
+
+    testing::AssertionResult waitForSummary() {
+        return session_->waitForText(12, 16, "     Success! Run CHECK again (Y/N)?    ");
+    }
+
+    // From the menu: C, both names (empty for the defaults), then the summary.
+    void check(const std::string& fileToCheck, const std::string& reportName) {
+        session_->send("c");
+        ASSERT_TRUE(waitForFirstPrompt()) << session_->screenDump();
+        session_->send(fileToCheck + "\r");
+        ASSERT_TRUE(waitForSecondPrompt()) << session_->screenDump();
+        session_->send(reportName + "\r");
+        ASSERT_TRUE(waitForSummary()) << session_->screenDump();
+    }
+
+    void writeFile(const std::string& name, const std::string& bytes) const {
+        std::ofstream(folder_ / name, std::ios::binary) << bytes;
+    }
+
+    std::string fileBytes(const std::string& name) const {
+        std::ifstream in(folder_ / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<PtySession> session_;
+};
+
+TEST_F(CheckE2eTest, ExplanationScreenFramesBothPrompts) {
+    writeFile("Kelvodrum.DAT", twoYearsWithTwoHits());
+    PtySession& session = start();
+    session.send("c");
+    ASSERT_TRUE(waitForFirstPrompt()) << session.screenDump();
+    EXPECT_TRUE(session.showsText(4, 5, "is equal to its date expressed in the American format;"));
+    EXPECT_TRUE(session.showsText(5, 5, "e.g. combination: 911; date: Sept. 11 (9/11 => 911."));
+    EXPECT_TRUE(session.showsText(7, 5, "*** Default filenames: Kelvodrum.DAT; Kelvodrum.CHK."));
+    std::string shadeRow;
+    for (int i = 0; i < 51; ++i) shadeRow += lightShade;
+    EXPECT_TRUE(session.showsText(13, 14, shadeRow));
+    EXPECT_TRUE(session.showsText(15, 14, shadeRow));
+    EXPECT_TRUE(session.showsText(14, 14, lightShade));
+    EXPECT_TRUE(session.showsText(14, 64, lightShade));
+    EXPECT_FALSE(session.showsText(13, 65, lightShade));
+    EXPECT_TRUE(session.cursorVisible());
+    const ScreenCell text = session.cell(3, 5);
+    EXPECT_EQ(biosColour(text.foreground), yellow);
+    EXPECT_EQ(biosColour(text.background), green);
+
+    session.send("\r");
+    ASSERT_TRUE(waitForSecondPrompt()) << session.screenDump();
+    EXPECT_TRUE(session.showsText(17, 14, darkShade));
+    EXPECT_TRUE(session.showsText(17, 64, darkShade));
+    EXPECT_TRUE(session.showsText(18, 64, darkShade));
+    EXPECT_TRUE(session.showsText(19, 14, darkShade));
+    // The first frame stays on view.
+    EXPECT_TRUE(session.showsText(14, 14, lightShade));
+}
+
+TEST_F(CheckE2eTest, DefaultNamesReadTheOutputFileAndWriteTheReport) {
+    writeFile("Kelvodrum.DAT", twoYearsWithTwoHits());
+    PtySession& session = start();
+    check("", "");
+
+    EXPECT_EQ(fileBytes("Kelvodrum.CHK"), reportOfTwoHits("Kelvodrum.DAT"));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "KELVODRUM.CHK"));
+
+    EXPECT_TRUE(session.showsText(11, 16, "     Combinations checked: 730 ")) << session.screenDump();
+    const ScreenCell corner = session.cell(10, 15);
+    EXPECT_EQ(corner.glyph, U'\u2554');
+    EXPECT_EQ(biosColour(corner.foreground), black);
+    EXPECT_EQ(biosColour(corner.background), yellow);
+    EXPECT_TRUE(session.showsText(10, 56, utf8(U'\u2557')));
+    EXPECT_TRUE(session.showsText(13, 15, utf8(U'\u255A')));
+    EXPECT_TRUE(session.showsText(13, 56, utf8(U'\u255D')));
+    const ScreenCell border = session.cell(11, 56);
+    EXPECT_EQ(border.glyph, U'\u2551');
+    EXPECT_EQ(biosColour(border.background), yellow);
+    const ScreenCell count = session.cell(11, 43);
+    EXPECT_EQ(count.glyph, U'7');
+    EXPECT_EQ(biosColour(count.foreground), yellow);
+    EXPECT_EQ(biosColour(count.background), black);
+    // Inside the box, past the count, the cells keep the colours of the cleared screen.
+    EXPECT_EQ(biosColour(session.cell(11, 50).background), green);
+    EXPECT_EQ(biosColour(session.cell(12, 55).background), black);
+}
+
+TEST_F(CheckE2eTest, TypedNamesReadAsTypedAndUpperCaseTheReportsOwnName) {
+    writeFile("data.dat", twoYearsWithTwoHits());
+    std::filesystem::create_directory(folder_ / "results");
+    PtySession& session = start();
+    check("data.dat", "results/report.chk");
+
+    EXPECT_EQ(fileBytes("results/REPORT.CHK"), reportOfTwoHits("data.dat"));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "results/report.chk"));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "RESULTS"));
+    EXPECT_TRUE(session.showsText(11, 16, "     Combinations checked: 730 "));
+
+    // Another run from the summary, this time with a name in the current folder.
+    session.send("y");
+    ASSERT_TRUE(waitForFirstPrompt()) << session.screenDump();
+    session.send("data.dat\r");
+    ASSERT_TRUE(waitForSecondPrompt()) << session.screenDump();
+    session.send("report.chk\r");
+    ASSERT_TRUE(waitForSummary()) << session.screenDump();
+    EXPECT_EQ(fileBytes("REPORT.CHK"), reportOfTwoHits("data.dat"));
+}
+
+TEST_F(CheckE2eTest, MissingFileShowsTheErrorScreenThenStartsOver) {
+    PtySession& session = start();
+    session.send("c");
+    ASSERT_TRUE(waitForFirstPrompt()) << session.screenDump();
+    session.send("missing.dat\r");
+    ASSERT_TRUE(waitForSecondPrompt()) << session.screenDump();
+    session.send("\r");
+    ASSERT_TRUE(session.waitForText(8, 23, "**** ERROR! ****")) << session.screenDump();
+    ASSERT_TRUE(session.waitForText(16, 5, "... Press <Spacebar> to resume or Ctrl+Break to abort ... "))
+        << session.screenDump();
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "Kelvodrum.CHK"));
+
+    // The key that ends the error screen is not typed into the next prompt.
+    session.send("n");
+    ASSERT_TRUE(waitForFirstPrompt()) << session.screenDump();
+    EXPECT_TRUE(session.showsText(14, 46, " "));
+
+    // The default file, once it exists, is read on the next try.
+    writeFile("Kelvodrum.DAT", "101  101\r\n");
+    session.send("\r");
+    ASSERT_TRUE(waitForSecondPrompt()) << session.screenDump();
+    session.send("\r");
+    ASSERT_TRUE(waitForSummary()) << session.screenDump();
+    EXPECT_TRUE(session.showsText(11, 16, "     Combinations checked: 1 "));
+}
+
+TEST_F(CheckE2eTest, FileEndingInAnEmptyLineGoesToTheErrorScreen) {
+    writeFile("Kelvodrum.DAT", "101  741\r\n\r\n");
+    PtySession& session = start();
+    session.send("c");
+    ASSERT_TRUE(waitForFirstPrompt()) << session.screenDump();
+    session.send("\r");
+    ASSERT_TRUE(waitForSecondPrompt()) << session.screenDump();
+    session.send("\r");
+    ASSERT_TRUE(session.waitForText(8, 23, "**** ERROR! ****")) << session.screenDump();
+    // No report is written for a file that fails while it is read.
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "Kelvodrum.CHK"));
+}
+
+TEST_F(CheckE2eTest, NoReturnsToTheMenuAndAnyOtherKeyRepeats) {
+    writeFile("Kelvodrum.DAT", "");
+    PtySession& session = start();
+    check("", "");
+    EXPECT_TRUE(session.showsText(11, 16, "     Combinations checked: 0 "));
+    EXPECT_NE(fileBytes("Kelvodrum.CHK").find("No hits, no odds to calculate."), std::string::npos);
+
+    // F10 is another run, with empty names again.
+    session.send("\x1b[21~");
+    ASSERT_TRUE(waitForFirstPrompt()) << session.screenDump();
+    EXPECT_TRUE(session.showsText(14, 46, " "));
+    session.send("\r");
+    ASSERT_TRUE(waitForSecondPrompt()) << session.screenDump();
+    session.send("\r");
+    ASSERT_TRUE(waitForSummary()) << session.screenDump();
+
+    session.send("N");
+    ASSERT_TRUE(waitForMenu()) << session.screenDump();
+    EXPECT_TRUE(session.waitForText(22, 16, utf8(U'\u2502') + "  <X> Exit Program")) << session.screenDump();
+}
+
+TEST_F(CheckE2eTest, ReadsBackWhatGenerateWrote) {
+    PtySession& session = start();
+    session.send("g");
+    ASSERT_TRUE(session.waitForText(22, 15, " (Kelvodrum.DAT) ")) << session.screenDump();
+    // A key right after the name stops GENERATE after its first cycle.
+    session.send("\rx");
+    ASSERT_TRUE(session.waitForText(12, 16, "   Success! Run GENERATE again (Y/N)?   "))
+        << session.screenDump();
+    session.send("n");
+    ASSERT_TRUE(waitForMenu()) << session.screenDump();
+
+    check("", "");
+    EXPECT_TRUE(session.showsText(11, 16, "     Combinations checked: 365 ")) << session.screenDump();
+    const std::string report = fileBytes("Kelvodrum.CHK");
+    EXPECT_NE(report.find("Total combinations:  365 \r\n"), std::string::npos) << report;
+}
+
+}  // namespace
+}  // namespace kelvodrum::e2e
