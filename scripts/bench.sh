@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the program optimised and runs every benchmark. Not part of the tests:
+# timings depend on the machine and what else it is doing.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+scripts/ensure-packages.sh cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
+    libbenchmark-dev libvterm-dev strace
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/bench -j "$(nproc)"
+for bench in build/bench/bench/*_bench; do
+    printf '\n==== %s\n' "$(basename "$bench")"
+    "$bench" "$@"
+done
