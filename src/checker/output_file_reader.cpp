@@ -56,17 +56,27 @@ bool collectField(FileChannel& channel, ErrorTrap& trap, FieldText& text) {
         return false;
     }
 
+    // Counted in a local, which the byte stores into the text cannot touch.
+    std::size_t length = 0;
     bool delimited = true;
-    while (text.length < text.bytes.size()) {
+    while (length < text.bytes.size()) {
+        // Every byte with a meaning of its own lies at or below the comma.
+        if (byte > comma) {
+            channel.skipByte();
+            text.bytes[length++] = static_cast<char>(byte);
+            byte = channel.peekByte(trap);
+            continue;
+        }
         if (byte == comma || byte == blank || byte == carriageReturn) break;
         if (byte == noByte || byte == ctrlZ) {
             delimited = false;
             break;
         }
         channel.skipByte();
-        if (byte != tab && byte != lineFeed) text.bytes[text.length++] = static_cast<char>(byte);
+        if (byte != tab && byte != lineFeed) text.bytes[length++] = static_cast<char>(byte);
         byte = channel.peekByte(trap);
     }
+    text.length = length;
     if (delimited) skipDelimiter(channel, trap);
     return true;
 }
