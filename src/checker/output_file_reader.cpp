@@ -120,6 +120,7 @@ void readOutputFile(RunPass& pass, FileChannels& channels, std::string_view file
     if (channel == nullptr) return;
 
     while (!atEnd(*channel, trap)) {
+        // The test after an end-of-file test that found more to read.
         pass([] {});
         bool grown = false;
         pass([&] {
