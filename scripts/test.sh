@@ -27,3 +27,12 @@ cmake --build build/sanitize -j "$jobs"
 step "Tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+step "Fuzzing the output-file reader for 60 seconds"
+CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DKELVODRUM_FUZZ=ON -DKELVODRUM_TESTS=OFF \
+    -DKELVODRUM_BENCHMARKS=OFF >/dev/null
+cmake --build build/fuzz -j "$jobs" --target output_file_reader_fuzz
+mkdir -p build/fuzz/corpus
+build/fuzz/fuzz/output_file_reader_fuzz -max_total_time=60 -print_final_stats=1 build/fuzz/corpus fuzz/corpus \
+    2>build/fuzz/fuzz.log || { tail -50 build/fuzz/fuzz.log; exit 1; }
+grep -E 'stat::number_of_executed_units|Done' build/fuzz/fuzz.log || true
