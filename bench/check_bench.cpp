@@ -16,6 +16,7 @@
 
 #include "checker/entry_list.h"
 #include "checker/output_file_reader.h"
+#include "median_ratio.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 
@@ -148,37 +149,10 @@ BENCHMARK(bareLineEndCount)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Prints as usual and keeps each benchmark's median bytes per second.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const auto rate = run.counters.find("bytes_per_second");
-            if (run.aggregate_name == "median" && rate != run.counters.end()) {
-                medianRates[run.run_name.function_name] = rate->second.value;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> medianRates;
-};
-
 }  // namespace
 }  // namespace kelvodrum
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    kelvodrum::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const auto reader = reporter.medianRates.find("readerEntries");
-    const auto bare = reporter.medianRates.find("bareLineEndCount");
-    if (reader != reporter.medianRates.end() && bare != reporter.medianRates.end() && bare->second > 0) {
-        std::printf("reader / bare pread loop, median bytes per second: %.0f / %.0f = %.3f\n", reader->second,
-                    bare->second, reader->second / bare->second);
-    }
-    return 0;
+    return kelvodrum::runWithMedianRatio(argc, argv, "bytes_per_second", "readerEntries", "bareLineEndCount",
+                                         "bytes per second");
 }

@@ -16,6 +16,7 @@
 
 #include "generator/output_lines.h"
 #include "generator/random_source.h"
+#include "median_ratio.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "shell/day_table.h"
@@ -101,37 +102,10 @@ void bareWriteLoop(benchmark::State& state) {
 BENCHMARK(channelLineWriter)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(bareWriteLoop)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Prints as usual and keeps each benchmark's median lines per second.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const auto rate = run.counters.find("items_per_second");
-            if (run.aggregate_name == "median" && rate != run.counters.end()) {
-                medianRates[run.run_name.function_name] = rate->second.value;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> medianRates;
-};
-
 }  // namespace
 }  // namespace kelvodrum
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    kelvodrum::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const auto channel = reporter.medianRates.find("channelLineWriter");
-    const auto bare = reporter.medianRates.find("bareWriteLoop");
-    if (channel != reporter.medianRates.end() && bare != reporter.medianRates.end() && bare->second > 0) {
-        std::printf("line writer / bare write loop, median lines per second: %.0f / %.0f = %.3f\n",
-                    channel->second, bare->second, channel->second / bare->second);
-    }
-    return 0;
+    return kelvodrum::runWithMedianRatio(argc, argv, "items_per_second", "channelLineWriter", "bareWriteLoop",
+                                         "lines per second");
 }
