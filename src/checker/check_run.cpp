@@ -10,6 +10,7 @@
 #include "checker/report_file_name.h"
 #include "console/key_input.h"
 #include "console/line_editor.h"
+#include "console/screen_codes.h"
 #include "console/text_screen.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
@@ -23,19 +24,6 @@ namespace {
 
 constexpr int shownPage = 1;
 constexpr int explanationPage = 5;
-
-constexpr int lightShade = 176;
-constexpr int darkShade = 178;
-constexpr int doubleVertical = 186;
-constexpr int doubleDownLeft = 187;
-constexpr int doubleUpLeft = 188;
-constexpr int doubleUpRight = 200;
-constexpr int doubleDownRight = 201;
-constexpr int doubleHorizontal = 205;
-
-constexpr int yellow = 14;
-constexpr int green = 2;
-constexpr int black = 0;
 
 constexpr std::string_view defaultOutputFileName = "Kelvodrum.DAT";
 constexpr std::string_view defaultReportFileName = "Kelvodrum.CHK";
@@ -79,7 +67,7 @@ void drawExplanation(RunPass& pass, TextScreen& screen) {
     drawRow(pass, screen, 4, 5, "is equal to its date expressed in the American format;");
     drawRow(pass, screen, 5, 5, "e.g. combination: 911; date: Sept. 11 (9/11 => 911.");
     drawRow(pass, screen, 7, 5, "*** Default filenames: Kelvodrum.DAT; Kelvodrum.CHK.");
-    drawPromptFrame(pass, screen, 13, lightShade);
+    drawPromptFrame(pass, screen, 13, glyph::lightShade);
     pass([&] {
         screen.copyPage(explanationPage, shownPage);
         screen.selectOutputPage(shownPage);
@@ -98,7 +86,7 @@ void askFileNames(RunPass& pass, RunContext& context, CheckState& state) {
         if (state.fileToCheck.empty()) state.fileToCheck = defaultOutputFileName;
     });
 
-    drawPromptFrame(pass, screen, 17, darkShade);
+    drawPromptFrame(pass, screen, 17, glyph::darkShade);
     pass([&] {
         screen.moveCursor(18, 15);
         screen.print(" Name the CHECK report -> ");
@@ -130,24 +118,26 @@ void checkFile(RunPass& pass, RunContext& context, CheckState& state) {
 // A double-line box at rows 10 to 13, columns 15 to 56, black on yellow, with
 // the count and the question yellow on black.
 void showSummary(RunPass& pass, TextScreen& screen, std::int32_t entryCount) {
-    const std::string horizontal = repeatChar(40, doubleHorizontal);
-    pass([&] { screen.setColor(black, yellow); });
-    drawRow(pass, screen, 10, 15, charText(doubleDownRight) + horizontal + charText(doubleDownLeft));
-    drawRow(pass, screen, 11, 15, charText(doubleVertical), false);
-    drawRow(pass, screen, 11, 56, charText(doubleVertical));
-    drawRow(pass, screen, 12, 15, charText(doubleVertical), false);
-    drawRow(pass, screen, 12, 56, charText(doubleVertical));
-    drawRow(pass, screen, 13, 15, charText(doubleUpRight) + horizontal + charText(doubleUpLeft), false);
+    const std::string horizontal = repeatChar(40, glyph::doubleHorizontal);
+    pass([&] { screen.setColor(colour::black, colour::yellow); });
+    drawRow(pass, screen, 10, 15,
+            charText(glyph::doubleDownRight) + horizontal + charText(glyph::doubleDownLeft));
+    drawRow(pass, screen, 11, 15, charText(glyph::doubleVertical), false);
+    drawRow(pass, screen, 11, 56, charText(glyph::doubleVertical));
+    drawRow(pass, screen, 12, 15, charText(glyph::doubleVertical), false);
+    drawRow(pass, screen, 12, 56, charText(glyph::doubleVertical));
+    drawRow(pass, screen, 13, 15, charText(glyph::doubleUpRight) + horizontal + charText(glyph::doubleUpLeft),
+            false);
 
     pass([&] {
-        screen.setColor(yellow, black);
+        screen.setColor(colour::yellow, colour::black);
         screen.moveCursor(11, 16);
         screen.print("     Combinations checked:");
         printNumber(screen, entryCount);
         screen.newLine();
     });
     drawRow(pass, screen, 12, 16, "     Success! Run CHECK again (Y/N)?    ");
-    pass([&] { screen.setColor(yellow, green); });
+    pass([&] { screen.setColor(colour::yellow, colour::green); });
 }
 
 }  // namespace

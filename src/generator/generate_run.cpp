@@ -6,6 +6,7 @@
 
 #include "console/key_input.h"
 #include "console/line_editor.h"
+#include "console/screen_codes.h"
 #include "console/text_screen.h"
 #include "generator/clock_seed.h"
 #include "generator/cycle_limit.h"
@@ -23,10 +24,6 @@ namespace kelvodrum {
 namespace {
 
 constexpr std::string_view defaultOutputFileName = "Kelvodrum.DAT";
-
-constexpr int black = 0;
-constexpr int green = 2;
-constexpr int yellow = 14;
 
 // The first screen is composed here while page 1 stays shown.
 constexpr int firstScreenPage = 3;
@@ -53,7 +50,7 @@ private:
 
 // A double-lined box edge: corner, run of double horizontals, corner.
 std::string boxEdge(int leftCorner, int innerWidth, int rightCorner) {
-    return charText(leftCorner) + repeatChar(innerWidth, 205) + charText(rightCorner);
+    return charText(leftCorner) + repeatChar(innerWidth, glyph::doubleHorizontal) + charText(rightCorner);
 }
 
 void drawFirstScreen(RunPass& pass, TextScreen& screen) {
@@ -70,12 +67,12 @@ void drawFirstScreen(RunPass& pass, TextScreen& screen) {
     writer.place(10, 10, "The cycle continues until you press X or F10.", LineEnd::newLine);
     writer.place(12, 10, "*** The dates and pick-3 combinations are saved ", LineEnd::newLine);
     writer.place(13, 10, "to a disk file; default: Kelvodrum.DAT ***", LineEnd::newLine);
-    writer.place(20, 14, boxEdge(201, 39, 187), LineEnd::newLine);
-    writer.place(21, 14, charText(186));
-    writer.place(22, 14, charText(186));
-    writer.place(21, 54, charText(186));
-    writer.place(22, 54, charText(186));
-    writer.place(23, 14, boxEdge(200, 39, 188), LineEnd::newLine);
+    writer.place(20, 14, boxEdge(glyph::doubleDownRight, 39, glyph::doubleDownLeft), LineEnd::newLine);
+    writer.place(21, 14, charText(glyph::doubleVertical));
+    writer.place(22, 14, charText(glyph::doubleVertical));
+    writer.place(21, 54, charText(glyph::doubleVertical));
+    writer.place(22, 54, charText(glyph::doubleVertical));
+    writer.place(23, 14, boxEdge(glyph::doubleUpRight, 39, glyph::doubleUpLeft), LineEnd::newLine);
     writer.place(21, 15, " Name the OUTPUT file");
 
     // The composed screen comes into view in one copy.
@@ -87,12 +84,12 @@ void drawFirstScreen(RunPass& pass, TextScreen& screen) {
 void drawRunningScreen(RunPass& pass, TextScreen& screen) {
     pass([&] { screen.clear(); });
     ScreenWriter writer(pass, screen);
-    writer.place(10, 14, boxEdge(201, 40, 187));
-    writer.place(11, 14, charText(186));
-    writer.place(12, 14, charText(186));
-    writer.place(11, 55, charText(186));
-    writer.place(12, 55, charText(186));
-    writer.place(13, 14, boxEdge(200, 40, 188));
+    writer.place(10, 14, boxEdge(glyph::doubleDownRight, 40, glyph::doubleDownLeft));
+    writer.place(11, 14, charText(glyph::doubleVertical));
+    writer.place(12, 14, charText(glyph::doubleVertical));
+    writer.place(11, 55, charText(glyph::doubleVertical));
+    writer.place(12, 55, charText(glyph::doubleVertical));
+    writer.place(13, 14, boxEdge(glyph::doubleUpRight, 40, glyph::doubleUpLeft));
     writer.place(11, 20, "  Press X or F10 to stop ...", LineEnd::newLine);
 }
 
@@ -101,17 +98,17 @@ void drawRunningScreen(RunPass& pass, TextScreen& screen) {
 void drawSummary(RunPass& pass, TextScreen& screen, std::int32_t combinationCount) {
     pass([&] {
         screen.moveCursor(10, 15);
-        screen.setColor(black, yellow);
-        screen.print(boxEdge(201, 40, 187));
+        screen.setColor(colour::black, colour::yellow);
+        screen.print(boxEdge(glyph::doubleDownRight, 40, glyph::doubleDownLeft));
         screen.newLine();
     });
     ScreenWriter writer(pass, screen);
-    writer.place(11, 15, charText(186));
-    writer.place(11, 56, charText(186), LineEnd::newLine);
-    writer.place(12, 15, charText(186));
-    writer.place(12, 56, charText(186), LineEnd::newLine);
-    writer.place(13, 15, boxEdge(200, 40, 188));
-    pass([&] { screen.setColor(yellow, black); });
+    writer.place(11, 15, charText(glyph::doubleVertical));
+    writer.place(11, 56, charText(glyph::doubleVertical), LineEnd::newLine);
+    writer.place(12, 15, charText(glyph::doubleVertical));
+    writer.place(12, 56, charText(glyph::doubleVertical), LineEnd::newLine);
+    writer.place(13, 15, boxEdge(glyph::doubleUpRight, 40, glyph::doubleUpLeft));
+    pass([&] { screen.setColor(colour::yellow, colour::black); });
     pass([&] {
         screen.moveCursor(11, 16);
         screen.print("   Combinations generated:");
@@ -172,7 +169,7 @@ void runGenerate(RunContext& context, RandomSource& random, LocalClock& clock, c
             channels.closeAll();
         });
         drawSummary(pass, screen, combinationCount);
-        pass([&] { screen.setColor(yellow, green); });
+        pass([&] { screen.setColor(colour::yellow, colour::green); });
         std::string answer;
         pass([&] { answer = keys.waitKey(); });
         if (pass.restart()) continue;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/key_input.h"
+#include "console/screen_codes.h"
 #include "console/text_screen.h"
 
 namespace kelvodrum {
@@ -11,11 +12,6 @@ namespace {
 
 constexpr int menuPage = 2;
 constexpr int shownPage = 1;
-constexpr int yellow = 14;
-constexpr int green = 2;
-constexpr int degree = 248;
-constexpr int doubleHorizontal = 205;
-constexpr int vertical = 179;
 
 struct Placed {
     int row;
@@ -23,30 +19,35 @@ struct Placed {
     std::string text;
 };
 
-std::string frameRule(int left, int right) { return charText(left) + repeatChar(33, doubleHorizontal) + charText(right); }
-std::string frameRow(const char* words) { return charText(vertical) + words + charText(vertical); }
+std::string frameRule(int left, int right) {
+    return charText(left) + repeatChar(33, glyph::doubleHorizontal) + charText(right);
+}
+std::string frameRow(const char* words) {
+    return charText(glyph::vertical) + words + charText(glyph::vertical);
+}
 
 void drawMenu(TextScreen& screen) {
     const std::string notice = " Kelvodrum: pick-3 dates for the terminal, free under the MIT License ";
     const Placed lines[] = {
-        {1, 5, charText(degree) + notice + charText(degree)},
+        {1, 5, charText(glyph::degree) + notice + charText(glyph::degree)},
         {2, 5,
-         repeatChar(2, degree) + " Kelvodrum.EXE, version 1.1, October 2002 (2 WE) - 32bit DOS " + charText(degree)},
+         repeatChar(2, glyph::degree) + " Kelvodrum.EXE, version 1.1, October 2002 (2 WE) - 32bit DOS " +
+             charText(glyph::degree)},
         {4, 10, "This program simulates random pick-3 combinations"},
         {5, 10, "for each day of the year, in a continuous cycle."},
         {6, 10, "Then the program checks if a combination is equal to"},
         {7, 10, "its corresponding date in the American format."},
         {9, 10, "Inspired by the New York lottery drawing 9,1,1 on"},
         {10, 10, "September 11, 2002 (date expressed as 9/11)."},
-        {15, 16, frameRule(213, 184)},
+        {15, 16, frameRule(glyph::downSingleRightDouble, glyph::downSingleLeftDouble)},
         {16, 16, frameRow("  Select your choice:            ")},
-        {17, 16, frameRule(198, 181) + " "},
+        {17, 16, frameRule(glyph::verticalSingleRightDouble, glyph::verticalSingleLeftDouble) + " "},
         {18, 16, frameRow("  <G> Generate dates and pick-3  ")},
-        {19, 16, frameRule(198, 181)},
+        {19, 16, frameRule(glyph::verticalSingleRightDouble, glyph::verticalSingleLeftDouble)},
         {20, 16, frameRow("  <C> Check for dates = pick-3   ")},
-        {21, 16, frameRule(198, 181)},
+        {21, 16, frameRule(glyph::verticalSingleRightDouble, glyph::verticalSingleLeftDouble)},
         {22, 16, frameRow("  <X> Exit Program               ")},
-        {23, 16, frameRule(212, 190)},
+        {23, 16, frameRule(glyph::upSingleRightDouble, glyph::upSingleLeftDouble)},
     };
     for (const Placed& line : lines) {
         screen.moveCursor(line.row, line.column);
@@ -59,7 +60,7 @@ void drawMenu(TextScreen& screen) {
 
 int runMainMenu(TextScreen& screen, KeyInput& keys, const MenuChoices& choices) {
     for (;;) {
-        screen.setColor(yellow, green);
+        screen.setColor(colour::yellow, colour::green);
         screen.clear();
         keys.flushKeys();
         screen.setCursorVisible(false);
