@@ -1,7 +1,9 @@
 // GENERATE from the main menu to the file on disk, in a real terminal with a
 // frozen clock: on October 5, 2002 at noon the seed is 41209926.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -200,6 +202,35 @@ TEST_F(GenerateE2eTest, NameInAMissingFolderShowsTheErrorScreenThenThePromptAgai
     ASSERT_TRUE(expectFirstScreen(session)) << session.screenDump();
     session.pump(100ms);
     EXPECT_TRUE(session.showsText(22, 32, std::string(22, ' '))) << session.screenDump();
+
+    session.send("\rx");
+    ASSERT_TRUE(expectSummary(session)) << session.screenDump();
+    EXPECT_EQ(fileBytes("Kelvodrum.DAT").size(), cycleBytes);
+}
+
+// Names that cannot be opened for output: each shows the error screen, and a
+// key brings back the prompt, where the default name still works.
+TEST_F(GenerateE2eTest, NamesThatCannotBeOpenedShowTheErrorScreenThenThePrompt) {
+    std::filesystem::create_directory(folder_ / "a-folder");
+    // Another program holds this file open with its lock.
+    const std::string heldName = "held.DAT";
+    std::ofstream(folder_ / heldName) << "kept";
+    const int held = open((folder_ / heldName).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+
+    PtySession& session = start();
+    openGenerate(session);
+    for (const std::string name : {"bad*name.DAT", "what?.DAT", "a-folder", heldName.c_str()}) {
+        SCOPED_TRACE(name);
+        session.send(name + "\r");
+        ASSERT_TRUE(session.waitForText(8, 10, "             **** ERROR! ****")) << session.screenDump();
+        session.send(" ");
+        ASSERT_TRUE(expectFirstScreen(session)) << session.screenDump();
+    }
+    close(held);
+    EXPECT_EQ(fileBytes(heldName), "kept") << "a held file is not emptied";
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "bad*name.DAT"));
 
     session.send("\rx");
     ASSERT_TRUE(expectSummary(session)) << session.screenDump();
