@@ -146,9 +146,7 @@ void runCheck(RunContext& context) {
     CheckState state;
     for (;;) {
         context.keys.flushKeys();
-        context.trap.arm([&context] {
-            showFileErrorScreen(context.screen, context.keys, context.channels, context.trap);
-        });
+        armFileErrorScreen(context);
         RunPass pass(context.trap);
         state.entries.clear();
         state.hitCount = 0;

@@ -130,9 +130,7 @@ void runGenerate(RunContext& context, RandomSource& random, LocalClock& clock, c
     // through the file-error screen and the next pass starts afresh.
     for (;;) {
         keys.flushKeys();
-        trap.arm([&context] {
-            showFileErrorScreen(context.screen, context.keys, context.channels, context.trap);
-        });
+        armFileErrorScreen(context);
         RunPass pass(trap);
 
         drawFirstScreen(pass, screen);

@@ -7,6 +7,7 @@
 #include "console/text_screen.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
+#include "services/run_context.h"
 
 namespace kelvodrum {
 
@@ -46,6 +47,11 @@ void showFileErrorScreen(TextScreen& screen, KeyInput& keys, FileChannels& chann
         trap.clearError();
         channels.closeAll();
     } while (trap.pending());
+}
+
+void armFileErrorScreen(RunContext& context) {
+    context.trap.arm(
+        [&context] { showFileErrorScreen(context.screen, context.keys, context.channels, context.trap); });
 }
 
 }  // namespace kelvodrum
