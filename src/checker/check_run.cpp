@@ -15,8 +15,8 @@
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "services/file_error_screen.h"
-#include "services/number_text.h"
 #include "services/run_context.h"
+#include "services/run_screen.h"
 
 namespace kelvodrum {
 
@@ -36,25 +36,14 @@ struct CheckState {
     std::int32_t hitCount = 0;
 };
 
-// Places a text and, unless it is the left border of a framed row, ends the
-// line; the trap is tested after it.
-void drawRow(RunPass& pass, TextScreen& screen, int row, int column, std::string_view text,
-             bool endLine = true) {
-    pass([&] {
-        screen.moveCursor(row, column);
-        screen.print(text);
-        if (endLine) screen.newLine();
-    });
-}
-
 // Three rows of 51 shade characters from column 14, the middle one holding only
 // its two ends, so that a prompt can be typed inside.
 void drawPromptFrame(RunPass& pass, TextScreen& screen, int topRow, int shade) {
     const std::string edge = repeatChar(51, shade);
-    drawRow(pass, screen, topRow, 14, edge);
-    drawRow(pass, screen, topRow + 1, 14, charText(shade), false);
-    drawRow(pass, screen, topRow + 1, 64, charText(shade));
-    drawRow(pass, screen, topRow + 2, 14, edge);
+    placeText(pass, screen, topRow, 14, edge, LineEnd::newLine);
+    placeText(pass, screen, topRow + 1, 14, charText(shade));
+    placeText(pass, screen, topRow + 1, 64, charText(shade), LineEnd::newLine);
+    placeText(pass, screen, topRow + 2, 14, edge, LineEnd::newLine);
 }
 
 void drawExplanation(RunPass& pass, TextScreen& screen) {
@@ -63,10 +52,11 @@ void drawExplanation(RunPass& pass, TextScreen& screen) {
         screen.showPage(shownPage);
         screen.clear();
     });
-    drawRow(pass, screen, 3, 5, "This function checks for situations when a pick-3 combination");
-    drawRow(pass, screen, 4, 5, "is equal to its date expressed in the American format;");
-    drawRow(pass, screen, 5, 5, "e.g. combination: 911; date: Sept. 11 (9/11 => 911.");
-    drawRow(pass, screen, 7, 5, "*** Default filenames: Kelvodrum.DAT; Kelvodrum.CHK.");
+    placeText(pass, screen, 3, 5, "This function checks for situations when a pick-3 combination",
+              LineEnd::newLine);
+    placeText(pass, screen, 4, 5, "is equal to its date expressed in the American format;", LineEnd::newLine);
+    placeText(pass, screen, 5, 5, "e.g. combination: 911; date: Sept. 11 (9/11 => 911.", LineEnd::newLine);
+    placeText(pass, screen, 7, 5, "*** Default filenames: Kelvodrum.DAT; Kelvodrum.CHK.", LineEnd::newLine);
     drawPromptFrame(pass, screen, 13, glyph::lightShade);
     pass([&] {
         screen.copyPage(explanationPage, shownPage);
@@ -115,31 +105,6 @@ void checkFile(RunPass& pass, RunContext& context, CheckState& state) {
     });
 }
 
-// A double-line box at rows 10 to 13, columns 15 to 56, black on yellow, with
-// the count and the question yellow on black.
-void showSummary(RunPass& pass, TextScreen& screen, std::int32_t entryCount) {
-    const std::string horizontal = repeatChar(40, glyph::doubleHorizontal);
-    pass([&] { screen.setColor(colour::black, colour::yellow); });
-    drawRow(pass, screen, 10, 15,
-            charText(glyph::doubleDownRight) + horizontal + charText(glyph::doubleDownLeft));
-    drawRow(pass, screen, 11, 15, charText(glyph::doubleVertical), false);
-    drawRow(pass, screen, 11, 56, charText(glyph::doubleVertical));
-    drawRow(pass, screen, 12, 15, charText(glyph::doubleVertical), false);
-    drawRow(pass, screen, 12, 56, charText(glyph::doubleVertical));
-    drawRow(pass, screen, 13, 15, charText(glyph::doubleUpRight) + horizontal + charText(glyph::doubleUpLeft),
-            false);
-
-    pass([&] {
-        screen.setColor(colour::yellow, colour::black);
-        screen.moveCursor(11, 16);
-        screen.print("     Combinations checked:");
-        printNumber(screen, entryCount);
-        screen.newLine();
-    });
-    drawRow(pass, screen, 12, 16, "     Success! Run CHECK again (Y/N)?    ");
-    pass([&] { screen.setColor(colour::yellow, colour::green); });
-}
-
 }  // namespace
 
 void runCheck(RunContext& context) {
@@ -156,7 +121,8 @@ void runCheck(RunContext& context) {
         drawExplanation(pass, context.screen);
         askFileNames(pass, context, state);
         checkFile(pass, context, state);
-        showSummary(pass, context.screen, state.entries.count());
+        drawSummaryBox(pass, context.screen, "     Combinations checked:", state.entries.count(),
+                       "     Success! Run CHECK again (Y/N)?    ");
 
         std::string answer;
         pass([&] { answer = context.keys.waitKey(); });

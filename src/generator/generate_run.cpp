@@ -15,8 +15,8 @@
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "services/file_error_screen.h"
-#include "services/number_text.h"
 #include "services/run_context.h"
+#include "services/run_screen.h"
 #include "shell/day_table.h"
 
 namespace kelvodrum {
@@ -28,52 +28,28 @@ constexpr std::string_view defaultOutputFileName = "Kelvodrum.DAT";
 // The first screen is composed here while page 1 stays shown.
 constexpr int firstScreenPage = 3;
 
-enum class LineEnd { stay, newLine };
-
-// Places screen items, each one statement followed by the trap test.
-class ScreenWriter {
-public:
-    ScreenWriter(RunPass& pass, TextScreen& screen) : pass_(pass), screen_(screen) {}
-
-    void place(int row, int column, std::string_view text, LineEnd end = LineEnd::stay) {
-        pass_([&] {
-            screen_.moveCursor(row, column);
-            screen_.print(text);
-            if (end == LineEnd::newLine) screen_.newLine();
-        });
-    }
-
-private:
-    RunPass& pass_;
-    TextScreen& screen_;
-};
-
-// A double-lined box edge: corner, run of double horizontals, corner.
-std::string boxEdge(int leftCorner, int innerWidth, int rightCorner) {
-    return charText(leftCorner) + repeatChar(innerWidth, glyph::doubleHorizontal) + charText(rightCorner);
-}
-
 void drawFirstScreen(RunPass& pass, TextScreen& screen) {
     pass([&] { screen.selectOutputPage(firstScreenPage); });
     pass([&] { screen.showPage(1); });
     pass([&] { screen.clear(); });
 
-    ScreenWriter writer(pass, screen);
-    writer.place(4, 10, "This function simulates random pick-3 combinations", LineEnd::newLine);
-    writer.place(5, 10, "for each day of the year, in a continuous cycle.", LineEnd::newLine);
-    writer.place(6, 10, "It starts at day 1: 101 (January 01) and ", LineEnd::newLine);
-    writer.place(7, 10, "continues all the way to day 365 (December 31).", LineEnd::newLine);
-    writer.place(8, 10, "Then, it starts with day 1 again, till day 365...", LineEnd::newLine);
-    writer.place(10, 10, "The cycle continues until you press X or F10.", LineEnd::newLine);
-    writer.place(12, 10, "*** The dates and pick-3 combinations are saved ", LineEnd::newLine);
-    writer.place(13, 10, "to a disk file; default: Kelvodrum.DAT ***", LineEnd::newLine);
-    writer.place(20, 14, boxEdge(glyph::doubleDownRight, 39, glyph::doubleDownLeft), LineEnd::newLine);
-    writer.place(21, 14, charText(glyph::doubleVertical));
-    writer.place(22, 14, charText(glyph::doubleVertical));
-    writer.place(21, 54, charText(glyph::doubleVertical));
-    writer.place(22, 54, charText(glyph::doubleVertical));
-    writer.place(23, 14, boxEdge(glyph::doubleUpRight, 39, glyph::doubleUpLeft), LineEnd::newLine);
-    writer.place(21, 15, " Name the OUTPUT file");
+    placeText(pass, screen, 4, 10, "This function simulates random pick-3 combinations", LineEnd::newLine);
+    placeText(pass, screen, 5, 10, "for each day of the year, in a continuous cycle.", LineEnd::newLine);
+    placeText(pass, screen, 6, 10, "It starts at day 1: 101 (January 01) and ", LineEnd::newLine);
+    placeText(pass, screen, 7, 10, "continues all the way to day 365 (December 31).", LineEnd::newLine);
+    placeText(pass, screen, 8, 10, "Then, it starts with day 1 again, till day 365...", LineEnd::newLine);
+    placeText(pass, screen, 10, 10, "The cycle continues until you press X or F10.", LineEnd::newLine);
+    placeText(pass, screen, 12, 10, "*** The dates and pick-3 combinations are saved ", LineEnd::newLine);
+    placeText(pass, screen, 13, 10, "to a disk file; default: Kelvodrum.DAT ***", LineEnd::newLine);
+    placeText(pass, screen, 20, 14, doubleLineEdge(glyph::doubleDownRight, 39, glyph::doubleDownLeft),
+              LineEnd::newLine);
+    placeText(pass, screen, 21, 14, charText(glyph::doubleVertical));
+    placeText(pass, screen, 22, 14, charText(glyph::doubleVertical));
+    placeText(pass, screen, 21, 54, charText(glyph::doubleVertical));
+    placeText(pass, screen, 22, 54, charText(glyph::doubleVertical));
+    placeText(pass, screen, 23, 14, doubleLineEdge(glyph::doubleUpRight, 39, glyph::doubleUpLeft),
+              LineEnd::newLine);
+    placeText(pass, screen, 21, 15, " Name the OUTPUT file");
 
     // The composed screen comes into view in one copy.
     pass([&] { screen.copyPage(firstScreenPage, 1); });
@@ -83,39 +59,13 @@ void drawFirstScreen(RunPass& pass, TextScreen& screen) {
 
 void drawRunningScreen(RunPass& pass, TextScreen& screen) {
     pass([&] { screen.clear(); });
-    ScreenWriter writer(pass, screen);
-    writer.place(10, 14, boxEdge(glyph::doubleDownRight, 40, glyph::doubleDownLeft));
-    writer.place(11, 14, charText(glyph::doubleVertical));
-    writer.place(12, 14, charText(glyph::doubleVertical));
-    writer.place(11, 55, charText(glyph::doubleVertical));
-    writer.place(12, 55, charText(glyph::doubleVertical));
-    writer.place(13, 14, boxEdge(glyph::doubleUpRight, 40, glyph::doubleUpLeft));
-    writer.place(11, 20, "  Press X or F10 to stop ...", LineEnd::newLine);
-}
-
-// The frame in black on yellow, then the count and the question in yellow on
-// black; inside the frame the cells no text covers keep the cleared colours.
-void drawSummary(RunPass& pass, TextScreen& screen, std::int32_t combinationCount) {
-    pass([&] {
-        screen.moveCursor(10, 15);
-        screen.setColor(colour::black, colour::yellow);
-        screen.print(boxEdge(glyph::doubleDownRight, 40, glyph::doubleDownLeft));
-        screen.newLine();
-    });
-    ScreenWriter writer(pass, screen);
-    writer.place(11, 15, charText(glyph::doubleVertical));
-    writer.place(11, 56, charText(glyph::doubleVertical), LineEnd::newLine);
-    writer.place(12, 15, charText(glyph::doubleVertical));
-    writer.place(12, 56, charText(glyph::doubleVertical), LineEnd::newLine);
-    writer.place(13, 15, boxEdge(glyph::doubleUpRight, 40, glyph::doubleUpLeft));
-    pass([&] { screen.setColor(colour::yellow, colour::black); });
-    pass([&] {
-        screen.moveCursor(11, 16);
-        screen.print("   Combinations generated:");
-        printNumber(screen, combinationCount);
-        screen.newLine();
-    });
-    writer.place(12, 16, "   Success! Run GENERATE again (Y/N)?   ", LineEnd::newLine);
+    placeText(pass, screen, 10, 14, doubleLineEdge(glyph::doubleDownRight, 40, glyph::doubleDownLeft));
+    placeText(pass, screen, 11, 14, charText(glyph::doubleVertical));
+    placeText(pass, screen, 12, 14, charText(glyph::doubleVertical));
+    placeText(pass, screen, 11, 55, charText(glyph::doubleVertical));
+    placeText(pass, screen, 12, 55, charText(glyph::doubleVertical));
+    placeText(pass, screen, 13, 14, doubleLineEdge(glyph::doubleUpRight, 40, glyph::doubleUpLeft));
+    placeText(pass, screen, 11, 20, "  Press X or F10 to stop ...", LineEnd::newLine);
 }
 
 }  // namespace
@@ -134,7 +84,7 @@ void runGenerate(RunContext& context, RandomSource& random, LocalClock& clock, c
         RunPass pass(trap);
 
         drawFirstScreen(pass, screen);
-        ScreenWriter(pass, screen).place(22, 15, " (Kelvodrum.DAT) ");
+        placeText(pass, screen, 22, 15, " (Kelvodrum.DAT) ");
         std::string outputFileName;
         pass([&] { outputFileName = context.editor.readLine(); });
         pass([&] {
@@ -166,8 +116,8 @@ void runGenerate(RunContext& context, RandomSource& random, LocalClock& clock, c
             screen.clear();
             channels.closeAll();
         });
-        drawSummary(pass, screen, combinationCount);
-        pass([&] { screen.setColor(colour::yellow, colour::green); });
+        drawSummaryBox(pass, screen, "   Combinations generated:", combinationCount,
+                       "   Success! Run GENERATE again (Y/N)?   ");
         std::string answer;
         pass([&] { answer = keys.waitKey(); });
         if (pass.restart()) continue;
