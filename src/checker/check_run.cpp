@@ -113,6 +113,8 @@ void runCheck(RunContext& context) {
         context.keys.flushKeys();
         armFileErrorScreen(context);
         RunPass pass(context.trap);
+        // Every pass starts with no entries, after a repeat as after an error
+        // that stopped the reading half-way.
         state.entries.clear();
         state.hitCount = 0;
         pass([&] { state.fileToCheck.clear(); });
@@ -133,9 +135,6 @@ void runCheck(RunContext& context) {
             context.trap.arm(nullptr);
             return;
         }
-        // Another run: an error while the lists are discarded has no handler and is dropped.
-        context.trap.arm(nullptr);
-        pass([&] { state.entries.clear(); });
     }
 }
 
