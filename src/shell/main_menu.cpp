@@ -81,9 +81,9 @@ int runMainMenu(TextScreen& screen, KeyInput& keys, const MenuChoices& choices) 
         screen.print(key);
         screen.newLine();
 
-        if (key == "C" && choices.check) {
+        if (key == "C") {
             choices.check();
-        } else if (key == "G" && choices.generate) {
+        } else if (key == "G") {
             choices.generate();
         } else if (key == "X") {
             screen.setCursorVisible(true);
