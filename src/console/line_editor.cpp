@@ -50,9 +50,7 @@ std::string LineEditor::readLine() {
     }
     screen_.newLine();
 
-    if (drawsCursor && screen_.outputPageNumber() == screen_.shownPageNumber()) {
-        screen_.drawCursorWhileReading(false);
-    }
+    if (drawsCursor) screen_.drawCursorWhileReading(false);
     return line;
 }
 
