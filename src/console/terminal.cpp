@@ -90,8 +90,7 @@ Terminal::Terminal(int keyboardFd, int screenFd, bool ownsScreenFd, const termio
       renderer_(colourDepth(), size.rows, size.columns) {
     FrameSignalsBlocked blocked;
     TerminalSignals::setHandBackBytes(handBackSequence(nullptr, size.rows));
-    ::tcsetattr(keyboardFd_, TCSANOW, &keyboardMode_);
-    writeAll(screenFd_, takeOverSequence.data(), takeOverSequence.size());
+    takeOver();
 }
 
 Terminal::~Terminal() {
@@ -124,21 +123,23 @@ void Terminal::alert() { writeAll(screenFd_, bell.data(), bell.size()); }
 void Terminal::send(const std::string& frame) {
     if (frame.empty()) return;
     FrameSignalsBlocked blocked;
-    // The hand-back bytes match the page before its frame is written, so that
-    // a crash while writing still leaves the cursor below it.
+    // The hand-back bytes are made to match this frame's page before the frame
+    // is written, so that a crash while writing still leaves the cursor below it.
     TerminalSignals::setHandBackBytes(handBackSequence(renderer_.shownPage(), renderer_.terminalRows()));
     writeAll(screenFd_, frame.data(), frame.size());
+}
+
+void Terminal::takeOver() {
+    ::tcsetattr(keyboardFd_, TCSANOW, &keyboardMode_);
+    writeAll(screenFd_, takeOverSequence.data(), takeOverSequence.size());
 }
 
 void Terminal::serviceSignals() {
     const bool resumed = TerminalSignals::takeResumePending();
     const bool resized = TerminalSignals::takeResizePending();
-    if (resumed) {
-        // Whoever had the terminal while the program was stopped may have
-        // changed its mode: take it over again.
-        ::tcsetattr(keyboardFd_, TCSANOW, &keyboardMode_);
-        writeAll(screenFd_, takeOverSequence.data(), takeOverSequence.size());
-    }
+    // Whoever had the terminal while the program was stopped may have changed
+    // its mode: take it over again.
+    if (resumed) takeOver();
     if (resumed || resized) {
         const Size size = screenSize(screenFd_);
         renderer_.resize(size.rows, size.columns);

@@ -52,6 +52,8 @@ private:
 
     Terminal(int keyboardFd, int screenFd, bool ownsScreenFd, const termios& atStartUp, Size size);
     static Size screenSize(int fd);
+    // Puts the keyboard in the program's mode and sends takeOverSequence.
+    void takeOver();
     void serviceSignals();
     void send(const std::string& frame);
 
