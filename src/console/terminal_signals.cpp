@@ -54,18 +54,21 @@ void handBackOnce() {
     writeHandBackAndRestoreMode();
 }
 
-// Ends the process by the signal's default action, so the parent sees the death
-// by that signal; _exit with 128 + signal should the signal not end it.
-[[noreturn]] void endByDefaultAction(int signal) {
+// Raises the signal with its default action in place and unblocked.
+void raiseByDefaultAction(int signal) {
     struct sigaction defaultAction {};
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);
     ::sigaction(signal, &defaultAction, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
+    const sigset_t only = setOf(std::array{signal});
     ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(signal);
+}
+
+// Ends the process by the signal's default action, so the parent sees the death
+// by that signal; _exit with 128 + signal should the signal not end it.
+[[noreturn]] void endByDefaultAction(int signal) {
+    raiseByDefaultAction(signal);
     ::_exit(128 + signal);
 }
 
@@ -85,15 +88,8 @@ void onStopSignal(int) {
     writeHandBackAndRestoreMode();
     struct sigaction ours {};
     ::sigaction(SIGTSTP, nullptr, &ours);
-    struct sigaction defaultAction {};
-    defaultAction.sa_handler = SIG_DFL;
-    sigemptyset(&defaultAction.sa_mask);
-    ::sigaction(SIGTSTP, &defaultAction, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, SIGTSTP);
-    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    ::raise(SIGTSTP);  // stops here until SIGCONT
+    raiseByDefaultAction(SIGTSTP);  // stops here until SIGCONT
+    const sigset_t only = setOf(std::array{SIGTSTP});
     ::sigprocmask(SIG_BLOCK, &only, nullptr);
     ::sigaction(SIGTSTP, &ours, nullptr);
     resumePending = 1;

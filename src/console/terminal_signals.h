@@ -20,8 +20,8 @@ namespace kelvodrum {
 //   full-screen program has no use for its terminal once it is gone.
 // - SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL: the default action (a crash).
 // - SIGTSTP from outside: the terminal is handed back, the process stops; once
-//   continued, resumePending() turns true.
-// - SIGWINCH sets resizePending(); SIGCONT sets resumePending().
+//   continued, takeResumePending() gives true.
+// - SIGWINCH makes takeResizePending() give true; SIGCONT takeResumePending().
 // - SIGPIPE is ignored, so that writing to a closed pipe fails with EPIPE.
 class TerminalSignals {
 public:
