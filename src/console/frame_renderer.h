@@ -35,7 +35,6 @@ public:
     // The last page rendered, or nullptr before the first frame.
     const ScreenPage* shownPage() const { return shown_ ? &*shown_ : nullptr; }
     int terminalRows() const { return terminalRows_; }
-    int terminalColumns() const { return terminalColumns_; }
 
 private:
     struct Position {

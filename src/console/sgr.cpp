@@ -7,6 +7,10 @@ namespace {
 
 constexpr std::array<int, 8> biosToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// The ANSI number (0 to 7) of the low three bits of a BIOS colour: the console
+// counts blue as 1 and red as 4, ANSI the other way round.
+int ansiColour(int biosColour) { return biosToAnsi[static_cast<std::size_t>(biosColour & 7)]; }
+
 class SgrFields {
 public:
     explicit SgrFields(std::string& out) : out_(out) {}
@@ -54,8 +58,6 @@ void addEightColourFields(SgrFields& fields, std::optional<std::uint8_t> from, s
 ColourDepth colourDepthForTerminalType(std::string_view term) {
     return term == "linux" ? ColourDepth::eight : ColourDepth::sixteen;
 }
-
-int ansiColour(int biosColour) { return biosToAnsi[static_cast<std::size_t>(biosColour & 7)]; }
 
 void appendSgr(std::string& out, std::optional<std::uint8_t> from, std::uint8_t to, ColourDepth depth) {
     if (from == to) return;

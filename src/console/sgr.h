@@ -14,10 +14,6 @@ enum class ColourDepth { sixteen, eight };
 
 ColourDepth colourDepthForTerminalType(std::string_view term);
 
-// The ANSI number (0 to 7) of the low three bits of a BIOS colour: the console
-// counts blue as 1 and red as 4, ANSI the other way round.
-int ansiColour(int biosColour);
-
 // Appends the SGR sequence that brings the terminal's pen from the attribute
 // `from` (foreground + 16 * background; nullopt when the pen is not known) to
 // `to`, naming only the fields that change. Appends nothing when they are equal.
