@@ -92,7 +92,7 @@ void FileChannels::open(int number, std::string_view name, ChannelMode mode) {
         trap_.raiseError(error::badChannelNumber);
         return;
     }
-    if (findOpen(number) != nullptr) {
+    if (positionOf(number) != open_.end()) {
         trap_.raiseError(error::channelAlreadyOpen);
         return;
     }
@@ -109,17 +109,17 @@ void FileChannels::open(int number, std::string_view name, ChannelMode mode) {
 }
 
 void FileChannels::writeText(int number, std::string_view text) {
-    if (FileChannel* channel = outputChannel(number)) writeBytes(*channel, text);
+    if (FileChannel* channel = channelIn(ChannelMode::output, number)) writeBytes(*channel, text);
 }
 
 void FileChannels::writeNumber(int number, std::int32_t value) { writeText(number, numberText(value)); }
 
 void FileChannels::writeLineEnd(int number) {
-    if (FileChannel* channel = outputChannel(number)) writeLineEndOn(*channel);
+    if (FileChannel* channel = channelIn(ChannelMode::output, number)) writeLineEndOn(*channel);
 }
 
 void FileChannels::tabTo(int number, int column) {
-    FileChannel* channel = outputChannel(number);
+    FileChannel* channel = channelIn(ChannelMode::output, number);
     if (channel == nullptr) return;
     const std::int64_t target = static_cast<std::int64_t>(column) - 1;
     if (target < 0) return;
@@ -133,8 +133,7 @@ void FileChannels::tabTo(int number, int column) {
 }
 
 void FileChannels::closeChannel(int number) {
-    const auto found = std::find_if(open_.begin(), open_.end(),
-                                    [number](const auto& channel) { return channel->number == number; });
+    const auto found = positionOf(number);
     if (found == open_.end()) return;
     const int fd = (*found)->fd;
     open_.erase(found);
@@ -152,39 +151,29 @@ void FileChannels::closeAll() {
     if (firstFailure != 0) trap_.raiseError(firstFailure);
 }
 
-FileChannel* FileChannels::inputChannel(int number) {
-    FileChannel* channel = findOpen(number);
-    if (channel == nullptr) {
-        trap_.raiseError(error::badChannelNumber);
-        return nullptr;
-    }
-    if (channel->mode != ChannelMode::input) {
-        trap_.raiseError(error::badFileMode);
-        return nullptr;
-    }
-    return channel;
+FileChannel* FileChannels::inputChannel(int number) { return channelIn(ChannelMode::input, number); }
+
+FileChannels::ChannelList::const_iterator FileChannels::positionOf(int number) const {
+    return std::find_if(open_.begin(), open_.end(),
+                        [number](const auto& channel) { return channel->number == number; });
 }
 
 const FileChannel* FileChannels::find(int number) const {
-    for (const auto& channel : open_) {
-        if (channel->number == number) return channel.get();
-    }
-    return nullptr;
+    const auto found = positionOf(number);
+    return found == open_.end() ? nullptr : found->get();
 }
 
-FileChannel* FileChannels::findOpen(int number) { return const_cast<FileChannel*>(find(number)); }
-
-FileChannel* FileChannels::outputChannel(int number) {
-    FileChannel* channel = findOpen(number);
-    if (channel == nullptr) {
+FileChannel* FileChannels::channelIn(ChannelMode mode, int number) {
+    const auto found = positionOf(number);
+    if (found == open_.end()) {
         trap_.raiseError(error::badChannelNumber);
         return nullptr;
     }
-    if (channel->mode != ChannelMode::output) {
+    if ((*found)->mode != mode) {
         trap_.raiseError(error::badFileMode);
         return nullptr;
     }
-    return channel;
+    return found->get();
 }
 
 bool FileChannels::writeBytes(FileChannel& channel, std::string_view bytes) {

@@ -95,17 +95,20 @@ public:
     ErrorTrap& trap() { return trap_; }
 
 private:
+    using ChannelList = std::vector<std::unique_ptr<FileChannel>>;
+
     void open(int number, std::string_view name, ChannelMode mode);
-    FileChannel* findOpen(int number);
-    // The open output channel with that number; raises 52 or 54 otherwise.
-    FileChannel* outputChannel(int number);
+    ChannelList::const_iterator positionOf(int number) const;
+    // The open channel with that number in that mode; raises 52 (not open) or
+    // 54 (the other mode) and gives nullptr otherwise.
+    FileChannel* channelIn(ChannelMode mode, int number);
     // One write call; on success the bytes count in the column and position.
     bool writeBytes(FileChannel& channel, std::string_view bytes);
     bool writeLineEndOn(FileChannel& channel);
 
     ErrorTrap& trap_;
     // Most recently opened first.
-    std::vector<std::unique_ptr<FileChannel>> open_;
+    ChannelList open_;
 };
 
 }  // namespace kelvodrum
