@@ -11,13 +11,13 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "e2e/pty_session.h"
 #include "readme_screens.h"
-#include "screen_text.h"
 
 namespace kelvodrum::tools {
 namespace {
@@ -167,15 +167,14 @@ private:
     }
 
     void capture(const std::string& name, const std::string& heading) {
-        captures_.push_back({name, heading, screenText(session_)});
+        captures_.push_back({name, heading, session_.screenText()});
     }
 
     void captureFromTranscript(const std::string& name, const std::string& heading, int row, int column,
                                const std::string& text) {
-        std::string screen = screenTextAtFirstSight(session_.transcript(), session_.rows(),
-                                                    session_.columns(), row, column, text);
-        if (screen.empty()) throw std::runtime_error("the screen with \"" + text + "\" never showed");
-        captures_.push_back({name, heading, screen});
+        std::optional<std::string> screen = session_.screenWhenFirstShown(row, column, text);
+        if (!screen) throw std::runtime_error("the screen with \"" + text + "\" never showed");
+        captures_.push_back({name, heading, *screen});
     }
 
     // Back out through CHECK and the menu: the program must end with status 0.

@@ -76,6 +76,11 @@ struct ExecStrings {
 // The emulated terminal answers nothing: replies to queries are dropped.
 void discardAnswer(const char*, std::size_t, void*) {}
 
+std::string withoutTrailingBlanks(std::string line) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+}
+
 std::vector<std::string> childEnvironment(const PtySessionOptions& options) {
     std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=/", "TERM=" + options.term,
                                     "TZ=" + options.timeZone};
@@ -354,24 +359,40 @@ bool PtySession::waitForQuiet(std::chrono::milliseconds quiet, std::chrono::mill
 }
 
 bool PtySession::everShowed(int row, int column, std::string_view text) const {
+    return screenWhenFirstShown(row, column, text).has_value();
+}
+
+std::optional<std::string> PtySession::screenWhenFirstShown(int row, int column,
+                                                            std::string_view text) const {
     std::u32string glyphs = decodeUtf8(text);
     if (row < 1 || row > startRows_ || column < 1 ||
         column + static_cast<int>(glyphs.size()) - 1 > startColumns_) {
-        return false;
+        return std::nullopt;
     }
     std::unique_ptr<VTerm, void (*)(VTerm*)> replay(vterm_new(startRows_, startColumns_), &vterm_free);
     vterm_set_utf8(replay.get(), 1);
     vterm_output_set_callback(replay.get(), &discardAnswer, nullptr);
     VTermScreen* screen = vterm_obtain_screen(replay.get());
     vterm_screen_reset(screen, 1);
+    auto glyphAt = [&](int r, int c) {
+        VTermScreenCell raw{};
+        vterm_screen_get_cell(screen, VTermPos{r - 1, c - 1}, &raw);
+        return raw.chars[0] == 0 ? U' ' : static_cast<char32_t>(raw.chars[0]);
+    };
     auto showing = [&] {
         for (std::size_t i = 0; i < glyphs.size(); ++i) {
-            VTermScreenCell raw{};
-            vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1 + static_cast<int>(i)}, &raw);
-            char32_t glyph = raw.chars[0] == 0 ? U' ' : static_cast<char32_t>(raw.chars[0]);
-            if (glyph != glyphs[i]) return false;
+            if (glyphAt(row, column + static_cast<int>(i)) != glyphs[i]) return false;
         }
         return true;
+    };
+    auto screenText = [&] {
+        std::string out;
+        for (int r = 1; r <= startRows_; ++r) {
+            std::string line;
+            for (int c = 1; c <= startColumns_; ++c) line += utf8(glyphAt(r, c));
+            out += withoutTrailingBlanks(std::move(line)) + "\n";
+        }
+        return out;
     };
     // One character (or one byte of a control sequence) at a time.
     std::string_view rest = transcript_;
@@ -380,9 +401,9 @@ bool PtySession::everShowed(int row, int column, std::string_view text) const {
         while (length < rest.size() && wholeUtf8Prefix(rest.substr(0, length)) < length) ++length;
         vterm_input_write(replay.get(), rest.data(), length);
         rest.remove_prefix(length);
-        if (showing()) return true;
+        if (showing()) return screenText();
     }
-    return false;
+    return std::nullopt;
 }
 
 void PtySession::emulate(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
@@ -411,6 +432,12 @@ std::string PtySession::rowText(int row) const {
     std::string text;
     for (int column = 1; column <= columns_; ++column) text += utf8(cell(row, column).glyph);
     return text;
+}
+
+std::string PtySession::screenText() const {
+    std::string out;
+    for (int row = 1; row <= rows_; ++row) out += withoutTrailingBlanks(rowText(row)) + "\n";
+    return out;
 }
 
 std::string PtySession::screenDump() const {

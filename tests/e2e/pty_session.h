@@ -106,6 +106,9 @@ public:
     // into a fresh terminal of the starting size, byte by byte. Catches a
     // screen that was shown only briefly before the next one replaced it.
     bool everShowed(int row, int column, std::string_view text) const;
+    // The whole screen, as screenText() gives it, at the first moment of that
+    // replay when the text stood there; nothing if it never did.
+    std::optional<std::string> screenWhenFirstShown(int row, int column, std::string_view text) const;
     // Feeds bytes to the terminal emulator as if something else wrote them,
     // e.g. the shell's output after the program ended.
     void emulate(std::string_view bytes);
@@ -116,6 +119,8 @@ public:
     ScreenCell cell(int row, int column) const;
     // The row as UTF-8, every cell one glyph, trailing blanks kept.
     std::string rowText(int row) const;
+    // The whole screen as plain text: one line per row, trailing blanks left off.
+    std::string screenText() const;
     // The whole screen as text, with row numbers and the cursor, for failure messages.
     std::string screenDump() const;
 
