@@ -12,8 +12,7 @@ constexpr std::size_t blockBytes = EntryList::blockEntries * sizeof(Entry);
 
 void EntryList::BlockRelease::operator()(Entry* block) const { ::munmap(block, blockBytes); }
 
-bool EntryList::growBlock() {
-    if (!entryCountCanGrow(count_)) return false;
+bool EntryList::addBlock() {
     try {
         void* memory =
             ::mmap(nullptr, blockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -25,8 +24,6 @@ bool EntryList::growBlock() {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    ++count_;
-    last() = Entry{};
     return true;
 }
 

@@ -32,9 +32,8 @@ public:
     // Appends the entry (0, 0). Returns false, leaving the list as it was,
     // when memory runs out or the count cannot grow.
     bool grow() {
-        if (static_cast<std::size_t>(count_) == blocks_.size() * blockEntries || !entryCountCanGrow(count_)) {
-            return growBlock();
-        }
+        if (!entryCountCanGrow(count_)) return false;
+        if (static_cast<std::size_t>(count_) == blocks_.size() * blockEntries && !addBlock()) return false;
         ++count_;
         last() = Entry{};
         return true;
@@ -49,8 +48,8 @@ public:
     std::size_t bytesReserved() const;
 
 private:
-    // Appends an entry that needs a new block.
-    bool growBlock();
+    // Maps one more block; false when memory runs out.
+    bool addBlock();
     Entry& at(std::int32_t index) {
         const auto offset = static_cast<std::size_t>(index - 1);
         return blocks_[offset / blockEntries][offset % blockEntries];
