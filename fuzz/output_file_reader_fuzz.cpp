@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -36,15 +37,19 @@ namespace {
 
 using namespace kelvodrum;
 
-void require(bool condition) {
-    if (!condition) std::abort();
+// Stops the run at the first broken rule, naming it, so a finding says what
+// failed and not only where.
+void failRule(const char* rule, int line) {
+    std::fprintf(stderr, "rule broken at line %d: %s\n", line, rule);
+    std::abort();
 }
+#define REQUIRE(rule) ((rule) ? void() : failRule(#rule, __LINE__))
 
 // One in-memory file, rewritten for each input and opened by its /proc name.
 const std::string& scratchFile() {
     static const std::string name = [] {
         const int fd = memfd_create("kelvodrum-fuzz", 0);
-        require(fd >= 0);
+        REQUIRE(fd >= 0);
         return "/proc/self/fd/" + std::to_string(fd);
     }();
     return name;
@@ -52,17 +57,17 @@ const std::string& scratchFile() {
 
 void writeScratch(const std::uint8_t* data, std::size_t size) {
     const int fd = std::atoi(scratchFile().c_str() + std::string_view("/proc/self/fd/").size());
-    require(ftruncate(fd, 0) == 0);
-    require(pwrite(fd, data, size, 0) == static_cast<ssize_t>(size));
+    REQUIRE(ftruncate(fd, 0) == 0);
+    REQUIRE(pwrite(fd, data, size, 0) == static_cast<ssize_t>(size));
 }
 
 void checkConversion(std::string_view text) {
     const long double value = fieldValue(text);
     const std::int32_t stored = toInt32(value);
     if (value > -2147483648.5L && value < 2147483647.5L) {
-        require(std::fabs(value - static_cast<long double>(stored)) <= 0.5L);
+        REQUIRE(std::fabs(value - static_cast<long double>(stored)) <= 0.5L);
     } else if (!(value >= -2147483648.5L && value <= 2147483647.5L)) {
-        require(stored == INT32_MIN);
+        REQUIRE(stored == INT32_MIN);
     }
 }
 
@@ -80,12 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunPass pass(trap);
     readOutputFile(pass, channels, scratchFile(), entries);
 
-    require(handledError == 0 || handledError == error::inputPastEnd);
-    require(pass.restart() == (handledError != 0));
+    REQUIRE(handledError == 0 || handledError == error::inputPastEnd);
+    REQUIRE(pass.restart() == (handledError != 0));
     const auto count = static_cast<std::size_t>(entries.count());
-    require(count <= (size + 1) / 2);
-    if (handledError == 0) require(count <= size / 2);
-    require((channels.find(outputFileChannel) != nullptr) == (handledError != 0));
+    REQUIRE(count <= (size + 1) / 2);
+    if (handledError == 0) REQUIRE(count <= size / 2);
+    REQUIRE((channels.find(outputFileChannel) != nullptr) == (handledError != 0));
     channels.closeAll();
 
     // The same file through the single-field operations.
@@ -93,17 +98,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FileChannels plainChannels(plainTrap);
     plainChannels.openInput(outputFileChannel, scratchFile());
     FileChannel* channel = plainChannels.inputChannel(outputFileChannel);
-    require(channel != nullptr);
+    REQUIRE(channel != nullptr);
     std::int32_t index = 0;
     while (!atEnd(*channel, plainTrap)) {
         ++index;
-        require(index <= entries.count());
+        REQUIRE(index <= entries.count());
         const std::int32_t date = toInt32(readNumberField(*channel, plainTrap));
         const std::int32_t pick3 = toInt32(readNumberField(*channel, plainTrap));
-        require(entries[index].date == date && entries[index].pick3 == pick3);
+        REQUIRE(entries[index].date == date && entries[index].pick3 == pick3);
         if (plainTrap.pending()) break;
     }
-    require(index == entries.count());
-    require(plainTrap.pending() == (handledError != 0));
+    REQUIRE(index == entries.count());
+    REQUIRE(plainTrap.pending() == (handledError != 0));
     return 0;
 }
