@@ -45,21 +45,26 @@ void failRule(const char* rule, int line) {
 }
 #define REQUIRE(rule) ((rule) ? void() : failRule(#rule, __LINE__))
 
-// One in-memory file, rewritten for each input and opened by its /proc name.
-const std::string& scratchFile() {
-    static const std::string name = [] {
-        const int fd = memfd_create("kelvodrum-fuzz", 0);
-        REQUIRE(fd >= 0);
-        return "/proc/self/fd/" + std::to_string(fd);
-    }();
-    return name;
-}
+// The input as an in-memory file, opened by its /proc name. Each reading of an
+// input gets a new file: the channels lock what they open, and in the
+// fuzzer's many-threaded process the lock of a just-closed file can still be
+// in place for a moment, which made a second open of the same file fail now
+// and then.
+class ScratchFile {
+public:
+    ScratchFile(const std::uint8_t* data, std::size_t size) : fd_(memfd_create("kelvodrum-fuzz", 0)) {
+        REQUIRE(fd_ >= 0);
+        REQUIRE(pwrite(fd_, data, size, 0) == static_cast<ssize_t>(size));
+    }
+    ~ScratchFile() { close(fd_); }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
 
-void writeScratch(const std::uint8_t* data, std::size_t size) {
-    const int fd = std::atoi(scratchFile().c_str() + std::string_view("/proc/self/fd/").size());
-    REQUIRE(ftruncate(fd, 0) == 0);
-    REQUIRE(pwrite(fd, data, size, 0) == static_cast<ssize_t>(size));
-}
+    std::string name() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+private:
+    int fd_;
+};
 
 void checkConversion(std::string_view text) {
     const long double value = fieldValue(text);
@@ -75,7 +80,7 @@ void checkConversion(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     checkConversion(std::string_view(reinterpret_cast<const char*>(data), size < 300 ? size : 300));
-    writeScratch(data, size);
+    const ScratchFile readerFile(data, size);
 
     ErrorTrap trap;
     int handledError = 0;
@@ -83,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FileChannels channels(trap);
     EntryList entries;
     RunPass pass(trap);
-    readOutputFile(pass, channels, scratchFile(), entries);
+    readOutputFile(pass, channels, readerFile.name(), entries);
 
     REQUIRE(handledError == 0 || handledError == error::inputPastEnd);
     REQUIRE(pass.restart() == (handledError != 0));
@@ -93,10 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     REQUIRE((channels.find(outputFileChannel) != nullptr) == (handledError != 0));
     channels.closeAll();
 
-    // The same file through the single-field operations.
+    // The same bytes through the single-field operations.
     ErrorTrap plainTrap;
     FileChannels plainChannels(plainTrap);
-    plainChannels.openInput(outputFileChannel, scratchFile());
+    const ScratchFile plainFile(data, size);
+    plainChannels.openInput(outputFileChannel, plainFile.name());
     FileChannel* channel = plainChannels.inputChannel(outputFileChannel);
     REQUIRE(channel != nullptr);
     std::int32_t index = 0;
