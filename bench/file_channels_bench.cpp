@@ -108,7 +108,7 @@ void ChannelByteReader(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sum);
     if (trap.pending()) state.SkipWithError("reading failed");
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * readFileBytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(readFileBytes));
 }
 BENCHMARK(ChannelByteReader)->Unit(benchmark::kMillisecond);
 
@@ -125,7 +125,7 @@ void BarePreadBlocks(benchmark::State& state) {
         ::close(fd);
     }
     benchmark::DoNotOptimize(sum);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * readFileBytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(readFileBytes));
 }
 BENCHMARK(BarePreadBlocks)->Unit(benchmark::kMillisecond);
 

@@ -50,7 +50,7 @@ void BM_FrameFromUnknownTerminal(benchmark::State& state) {
         benchmark::DoNotOptimize(frame.data());
     }
     state.counters["bytes_per_frame"] = static_cast<double>(bytes);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_FrameFromUnknownTerminal);
 

@@ -27,7 +27,7 @@ void decodeInReads(benchmark::State& state, const std::string& input) {
         }
         benchmark::DoNotOptimize(keys);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
 }
 
 void pastedText(benchmark::State& state) {

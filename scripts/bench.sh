@@ -7,7 +7,7 @@ cd "$root"
 
 scripts/ensure-packages.sh cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
     libbenchmark-dev libvterm-dev strace
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVODRUM_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build build/bench -j "$(nproc)"
 for bench in build/bench/bench/*_bench; do
     printf '\n==== %s\n' "$(basename "$bench")"

@@ -9,7 +9,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/ensure-packages.sh" cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
     libvterm-dev faketime
 cmake -S "$root" -B "$root/build/capture" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKELVODRUM_TESTS=ON -DKELVODRUM_BENCHMARKS=OFF >/dev/null
+    -DKELVODRUM_BUILD_TESTS=ON >/dev/null
 cmake --build "$root/build/capture" --target capture_screens kelvodrum >/dev/null
 
 # The old captures go first, so a screen that is no longer taken does not linger.

@@ -6,6 +6,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 
 "$root/scripts/ensure-packages.sh" cmake ninja-build g++
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DKELVODRUM_TESTS=OFF -DKELVODRUM_BENCHMARKS=OFF >/dev/null
+    -DKELVODRUM_BUILD_TESTS=OFF >/dev/null
 cmake --build "$root/build/release" --target kelvodrum >/dev/null
 exec "$root/build/release/src/shell/kelvodrum"

@@ -13,24 +13,25 @@ scripts/ensure-packages.sh cmake ninja-build g++ pkg-config libgtest-dev libgmoc
 step() { printf '\n==== %s\n' "$*"; }
 
 step "Build (warnings are errors)"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-Werror >/dev/null
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVODRUM_WARNINGS_AS_ERRORS=ON \
+    -DKELVODRUM_BUILD_TESTS=ON -DKELVODRUM_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build build/test -j "$jobs"
 
 step "Tests"
-ctest --test-dir build/test --output-on-failure -j "$jobs"
+ctest --test-dir build/test --output-on-failure --no-tests=error -j "$jobs"
 
 step "Build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVODRUM_SANITIZE=ON \
-    -DKELVODRUM_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS=-Werror >/dev/null
+    -DKELVODRUM_WARNINGS_AS_ERRORS=ON -DKELVODRUM_BUILD_TESTS=ON >/dev/null
 cmake --build build/sanitize -j "$jobs"
 
 step "Tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+    ctest --test-dir build/sanitize --output-on-failure --no-tests=error -j "$jobs"
 
 step "Fuzzing the output-file reader for 60 seconds"
-CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DKELVODRUM_FUZZ=ON -DKELVODRUM_TESTS=OFF \
-    -DKELVODRUM_BENCHMARKS=OFF >/dev/null
+CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DKELVODRUM_BUILD_FUZZERS=ON -DKELVODRUM_BUILD_TESTS=OFF \
+    -DKELVODRUM_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build/fuzz -j "$jobs" --target output_file_reader_fuzz
 fuzzer="$root/build/fuzz/fuzz/output_file_reader_fuzz"
 mkdir -p build/fuzz/corpus build/fuzz/findings

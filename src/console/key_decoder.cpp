@@ -179,7 +179,7 @@ bool isFinalByte(unsigned char byte) { return byte >= 0x40 && byte <= 0x7e; }
 // is empty or starts with something else.
 int firstParameter(std::string_view parameters) {
     int value = -1;
-    for (unsigned char byte : parameters) {
+    for (const char byte : parameters) {
         if (byte < '0' || byte > '9') break;
         value = (value < 0 ? 0 : value) * 10 + (byte - '0');
         if (value > 9999) return -1;
@@ -194,7 +194,7 @@ bool isPrivateParameterList(std::string_view parameters) {
 
 bool allDigits(std::string_view text) {
     if (text.empty()) return false;
-    for (unsigned char byte : text) {
+    for (const char byte : text) {
         if (byte < '0' || byte > '9') return false;
     }
     return true;

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, 3}},
                    0},
         ReaderCase{"LoneComma", ",", {{0, 0}}, error::inputPastEnd}),
-    [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReaderCase>& test) { return std::string(test.param.name); });
 
 // The lines GENERATE writes: labels of 3 and 4 characters, draws with leading zeros.
 TEST(ReaderFileTest, ReadsTwoYearsOfGeneratedLinesAcrossBlocks) {

@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
              "\xed\xa0\x80"
              "a",
              {"a"}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 TEST(KeyDecoder, LoneEscapeWaitsForTheTimeout) {
     KeyDecoder decoder;

@@ -1,0 +1,46 @@
+# Every dependency outside the standard library is found here, once. The
+# program itself needs none of them: a missing test or benchmark dependency
+# leaves those targets out with a warning and never stops a build of kelvodrum.
+
+set(kelvodrum_with_tests OFF)
+if(KELVODRUM_BUILD_TESTS)
+  set(missing "")
+  find_package(GTest)
+  if(NOT GTest_FOUND)
+    list(APPEND missing "GoogleTest (libgtest-dev, libgmock-dev)")
+  endif()
+  find_package(PkgConfig)
+  if(PkgConfig_FOUND)
+    pkg_check_modules(VTERM IMPORTED_TARGET vterm)
+  endif()
+  if(NOT TARGET PkgConfig::VTERM)
+    list(APPEND missing "libvterm through pkg-config (libvterm-dev, pkg-config)")
+  endif()
+  # The end-to-end tests freeze the clock by preloading libfaketime.
+  find_library(KELVODRUM_FAKETIME_LIBRARY NAMES libfaketime.so.1 PATH_SUFFIXES faketime
+               DOC "libfaketime, preloaded by the end-to-end tests")
+  if(NOT KELVODRUM_FAKETIME_LIBRARY)
+    list(APPEND missing "libfaketime (faketime)")
+  endif()
+  if(missing)
+    list(JOIN missing ", " missing)
+    message(WARNING "The tests are not built; missing: ${missing}. "
+                    "Install them, or configure with -DKELVODRUM_BUILD_TESTS=OFF.")
+  else()
+    set(kelvodrum_with_tests ON)
+  endif()
+endif()
+
+set(kelvodrum_with_benchmarks OFF)
+if(KELVODRUM_BUILD_BENCHMARKS)
+  find_package(benchmark)
+  if(benchmark_FOUND)
+    set(kelvodrum_with_benchmarks ON)
+  else()
+    message(WARNING "The benchmarks are not built: Google Benchmark (libbenchmark-dev) is missing.")
+  endif()
+endif()
+
+if(KELVODRUM_BUILD_FUZZERS AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "The fuzz targets need clang: configure with CXX=clang++")
+endif()
