@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console/frame_renderer.h"
+#include "console/terminal/frame_renderer.h"
 
 namespace kelvodrum {
 namespace {

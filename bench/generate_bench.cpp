@@ -19,7 +19,7 @@
 #include "median_ratio.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
-#include "shell/day_table.h"
+#include "generator/day_table.h"
 
 namespace kelvodrum {
 namespace {
@@ -31,8 +31,6 @@ std::string scratchFileName(const char* tag) {
 }
 
 void channelLineWriter(benchmark::State& state) {
-    DayTable days;
-    days.fill();
     RandomSource random;
     random.seed(benchSeed);
     ErrorTrap trap;
@@ -42,8 +40,8 @@ void channelLineWriter(benchmark::State& state) {
 
     int day = 0;
     for (auto _ : state) {
-        day = day % DayTable::dayCount + 1;
-        writeOutputLine(channels, random, days.label(day));
+        day = day % dayTable::dayCount + 1;
+        writeOutputLine(channels, random, dayTable::label(day));
     }
     if (trap.pending()) state.SkipWithError("a write failed");
     channels.closeAll();
@@ -58,13 +56,11 @@ struct CyclePieces {
 };
 
 CyclePieces drawCycle() {
-    DayTable days;
-    days.fill();
     RandomSource random;
     random.seed(benchSeed);
     CyclePieces pieces;
-    for (int day = 1; day <= DayTable::dayCount; ++day) {
-        pieces.labels.emplace_back(days.label(day));
+    for (int day = 1; day <= dayTable::dayCount; ++day) {
+        pieces.labels.emplace_back(dayTable::label(day));
         std::array<char, 3> draw{};
         for (char& digit : draw) digit = static_cast<char>('0' + random.nextDigit());
         pieces.digits.push_back(draw);

@@ -11,12 +11,14 @@
 #include "console/key_input.h"
 #include "console/line_editor.h"
 #include "console/screen_codes.h"
+#include "console/screen_items.h"
+#include "console/summary_box.h"
 #include "console/text_screen.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
-#include "services/file_error_screen.h"
+#include "services/file_error_handler.h"
+#include "services/number_text.h"
 #include "services/run_context.h"
-#include "services/run_screen.h"
 
 namespace kelvodrum {
 
@@ -38,71 +40,56 @@ struct CheckState {
 
 // Three rows of 51 shade characters from column 14, the middle one holding only
 // its two ends, so that a prompt can be typed inside.
-void drawPromptFrame(RunPass& pass, TextScreen& screen, int topRow, int shade) {
+void drawPromptFrame(TextScreen& screen, int topRow, int shade) {
     const std::string edge = repeatChar(51, shade);
-    placeText(pass, screen, topRow, 14, edge, LineEnd::newLine);
-    placeText(pass, screen, topRow + 1, 14, charText(shade));
-    placeText(pass, screen, topRow + 1, 64, charText(shade), LineEnd::newLine);
-    placeText(pass, screen, topRow + 2, 14, edge, LineEnd::newLine);
+    placeText(screen, topRow, 14, edge, LineEnd::newLine);
+    placeText(screen, topRow + 1, 14, charText(shade));
+    placeText(screen, topRow + 1, 64, charText(shade), LineEnd::newLine);
+    placeText(screen, topRow + 2, 14, edge, LineEnd::newLine);
 }
 
-void drawExplanation(RunPass& pass, TextScreen& screen) {
-    pass([&] {
-        screen.selectOutputPage(explanationPage);
-        screen.showPage(shownPage);
-        screen.clear();
-    });
-    placeText(pass, screen, 3, 5, "This function checks for situations when a pick-3 combination",
-              LineEnd::newLine);
-    placeText(pass, screen, 4, 5, "is equal to its date expressed in the American format;", LineEnd::newLine);
-    placeText(pass, screen, 5, 5, "e.g. combination: 911; date: Sept. 11 (9/11 => 911.", LineEnd::newLine);
-    placeText(pass, screen, 7, 5, "*** Default filenames: Kelvodrum.DAT; Kelvodrum.CHK.", LineEnd::newLine);
-    drawPromptFrame(pass, screen, 13, glyph::lightShade);
-    pass([&] {
-        screen.copyPage(explanationPage, shownPage);
-        screen.selectOutputPage(shownPage);
-        screen.showPage(shownPage);
-    });
+void drawExplanation(TextScreen& screen) {
+    screen.selectOutputPage(explanationPage);
+    screen.showPage(shownPage);
+    screen.clear();
+    placeText(screen, 3, 5, "This function checks for situations when a pick-3 combination", LineEnd::newLine);
+    placeText(screen, 4, 5, "is equal to its date expressed in the American format;", LineEnd::newLine);
+    placeText(screen, 5, 5, "e.g. combination: 911; date: Sept. 11 (9/11 => 911.", LineEnd::newLine);
+    placeText(screen, 7, 5, "*** Default filenames: Kelvodrum.DAT; Kelvodrum.CHK.", LineEnd::newLine);
+    drawPromptFrame(screen, 13, glyph::lightShade);
+    screen.copyPage(explanationPage, shownPage);
+    screen.selectOutputPage(shownPage);
+    screen.showPage(shownPage);
 }
 
-void askFileNames(RunPass& pass, RunContext& context, CheckState& state) {
+void askFileNames(RunContext& context, CheckState& state) {
     TextScreen& screen = context.screen;
-    pass([&] {
-        screen.moveCursor(14, 15);
-        screen.print(" Enter OUTPUT file to check -> ");
-        state.fileToCheck = context.editor.readLine();
-    });
-    pass([&] {
-        if (state.fileToCheck.empty()) state.fileToCheck = defaultOutputFileName;
-    });
+    screen.moveCursor(14, 15);
+    screen.print(" Enter OUTPUT file to check -> ");
+    state.fileToCheck = context.editor.readLine();
+    if (state.fileToCheck.empty()) state.fileToCheck = defaultOutputFileName;
 
-    drawPromptFrame(pass, screen, 17, glyph::darkShade);
-    pass([&] {
-        screen.moveCursor(18, 15);
-        screen.print(" Name the CHECK report -> ");
-        state.reportFileName = context.editor.readLine();
-    });
-    pass([&] { state.reportFileName = upperCaseFileName(state.reportFileName); });
-    pass([&] {
-        if (state.reportFileName.empty()) state.reportFileName = defaultReportFileName;
-    });
+    drawPromptFrame(screen, 17, glyph::darkShade);
+    screen.moveCursor(18, 15);
+    screen.print(" Name the CHECK report -> ");
+    state.reportFileName = upperCaseFileName(context.editor.readLine());
+    if (state.reportFileName.empty()) state.reportFileName = defaultReportFileName;
 }
 
+// Reads the file to check, writes the report and closes every channel; the
+// trap is tested inside the reader and the writer and after the close.
 void checkFile(RunPass& pass, RunContext& context, CheckState& state) {
     TextScreen& screen = context.screen;
-    pass([&] {
-        screen.clear();
-        screen.moveCursor(13, 30);
-        screen.print("Checking for winners...");
-        screen.newLine();
-    });
+    screen.clear();
+    screen.moveCursor(13, 30);
+    screen.print("Checking for winners...");
+    screen.newLine();
     readOutputFile(pass, context.channels, state.fileToCheck, state.entries);
     writeCheckReport(pass, context.channels, state.reportFileName, state.fileToCheck, state.entries,
                      state.hitCount);
-    pass([&] {
-        screen.clear();
-        context.channels.closeAll();
-    });
+    if (pass.restart()) return;
+    screen.clear();
+    pass([&] { context.channels.closeAll(); });
 }
 
 }  // namespace
@@ -117,18 +104,17 @@ void runCheck(RunContext& context) {
         // that stopped the reading half-way.
         state.entries.clear();
         state.hitCount = 0;
-        pass([&] { state.fileToCheck.clear(); });
-        pass([&] { state.reportFileName.clear(); });
+        state.fileToCheck.clear();
+        state.reportFileName.clear();
 
-        drawExplanation(pass, context.screen);
-        askFileNames(pass, context, state);
+        drawExplanation(context.screen);
+        askFileNames(context, state);
         checkFile(pass, context, state);
-        drawSummaryBox(pass, context.screen, "     Combinations checked:", state.entries.count(),
+        if (pass.restart()) continue;
+        drawSummaryBox(context.screen, "     Combinations checked:", numberText(state.entries.count()),
                        "     Success! Run CHECK again (Y/N)?    ");
 
-        std::string answer;
-        pass([&] { answer = context.keys.waitKey(); });
-        if (pass.restart()) continue;
+        const std::string answer = context.keys.waitKey();
         if (answer == "n" || answer == "N") {
             context.screen.setCursorVisible(true);
             // The trap belongs to this run: nothing outside it is caught.

@@ -1,6 +1,6 @@
 #include "checker/report_file_name.h"
 
-#include "console/key_input.h"
+#include "console/cp437_text.h"
 
 namespace kelvodrum {
 

@@ -44,7 +44,4 @@ private:
     std::deque<std::string> keys_;
 };
 
-// Upper-cases a to z and the seven code page 437 letters that have capitals.
-std::string toUpper(std::string_view text);
-
 }  // namespace kelvodrum

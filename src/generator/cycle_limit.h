@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "shell/day_table.h"
+#include "generator/day_table.h"
 
 namespace kelvodrum {
 
@@ -11,7 +11,7 @@ namespace kelvodrum {
 // is written only while its lines still fit in that count; a run long enough
 // to reach the limit ends there as if a key had been pressed.
 constexpr bool anotherCycleFits(std::int32_t combinationCount) {
-    return combinationCount <= std::numeric_limits<std::int32_t>::max() - DayTable::dayCount;
+    return combinationCount <= std::numeric_limits<std::int32_t>::max() - dayTable::dayCount;
 }
 
 }  // namespace kelvodrum

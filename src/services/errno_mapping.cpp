@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "services/file_channels.h"
+#include "services/error_numbers.h"
 
 namespace kelvodrum {
 

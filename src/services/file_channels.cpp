@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
-#include "services/channel_io.h"
 #include "services/errno_mapping.h"
 #include "services/error_trap.h"
 #include "services/number_text.h"
@@ -15,6 +15,33 @@
 namespace kelvodrum {
 
 namespace {
+
+// Runs a system call again for as long as a signal interrupts it.
+template <typename Call>
+auto retryInterrupted(Call call) {
+    auto result = call();
+    while (result < 0 && errno == EINTR) result = call();
+    return result;
+}
+
+// Reads up to one block into the channel's buffer: at the channel's position
+// on a disk file, from the stream on any other device. Gives the byte count,
+// or -1 with errno set.
+ssize_t readBlock(FileChannel& channel) {
+    if (channel.kind == DeviceKind::disk) {
+        return retryInterrupted([&] {
+            return ::pread(channel.fd, channel.buffer.data(), channel.buffer.size(),
+                           static_cast<off_t>(channel.position));
+        });
+    }
+    return retryInterrupted([&] { return ::read(channel.fd, channel.buffer.data(), channel.buffer.size()); });
+}
+
+// Hands the bytes to the system in one write call. Gives the byte count
+// taken, or -1 with errno set.
+ssize_t writeOnce(int fd, std::string_view bytes) {
+    return retryInterrupted([&] { return ::write(fd, bytes.data(), bytes.size()); });
+}
 
 constexpr std::size_t maxNameLength = 255;
 constexpr std::string_view lineEnd = "\r\n";
@@ -71,6 +98,19 @@ std::uint8_t releaseFile(int fd) {
 }
 
 }  // namespace
+
+bool FileChannel::readNextBlock(ErrorTrap& trap) {
+    position += column;
+    column = 0;
+    const ssize_t delivered = readBlock(*this);
+    if (delivered < 0) {
+        fillCount = 0;
+        trap.raiseError(errorNumberForErrno(errno));
+        return false;
+    }
+    fillCount = static_cast<std::uint32_t>(delivered);
+    return fillCount > 0;
+}
 
 FileChannels::FileChannels(ErrorTrap& trap) : trap_(trap) {}
 

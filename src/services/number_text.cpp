@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "console/text_screen.h"
 
 namespace kelvodrum {
 
@@ -59,7 +58,5 @@ std::string formatUsing(std::string_view mask, std::int32_t value) {
     text += mask.substr(fieldEnd);
     return text;
 }
-
-void printNumber(TextScreen& screen, std::int32_t value) { screen.print(numberText(value)); }
 
 }  // namespace kelvodrum

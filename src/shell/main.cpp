@@ -8,7 +8,7 @@
 
 #include "console/key_input.h"
 #include "console/line_editor.h"
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 #include "console/text_screen.h"
 #include "checker/check_run.h"
 #include "generator/generate_run.h"
@@ -17,7 +17,6 @@
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "services/run_context.h"
-#include "shell/day_table.h"
 #include "shell/main_menu.h"
 
 int main() {
@@ -39,13 +38,11 @@ int main() {
     // Every rounding of the draws and the seed goes to the nearest value.
     std::fesetround(FE_TONEAREST);
 
-    DayTable days;
-    days.fill();
     RandomSource random;
     SystemClock clock;
 
     const MenuChoices choices{
-        .generate = [&] { runGenerate(run, random, clock, days); },
+        .generate = [&] { runGenerate(run, random, clock); },
         .check = [&] { runCheck(run); },
     };
     return runMainMenu(screen, keys, choices);

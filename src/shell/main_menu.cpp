@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/cp437_text.h"
 #include "console/key_input.h"
 #include "console/screen_codes.h"
 #include "console/text_screen.h"

@@ -16,7 +16,7 @@
 
 #include "e2e/pty_session.h"
 #include "generator/random_source.h"
-#include "shell/day_table.h"
+#include "generator/day_table.h"
 
 namespace kelvodrum::e2e {
 namespace {
@@ -34,14 +34,12 @@ constexpr int yellow = 14;
 
 // The lines a run seeded with the frozen noon seed writes, `cycles` years long.
 std::string expectedCycles(int cycles) {
-    DayTable days;
-    days.fill();
     RandomSource random;
     random.seed(frozenNoonSeed);
     std::string bytes;
     for (int cycle = 0; cycle < cycles; ++cycle) {
-        for (int day = 1; day <= DayTable::dayCount; ++day) {
-            bytes += days.label(day);
+        for (int day = 1; day <= dayTable::dayCount; ++day) {
+            bytes += dayTable::label(day);
             bytes += "  ";
             for (int digit = 0; digit < 3; ++digit) bytes += static_cast<char>('0' + random.nextDigit());
             bytes += "\r\n";

@@ -19,7 +19,7 @@
 #include "services/file_channels.h"
 #include "services/run_context.h"
 #include "services/temp_folder.h"
-#include "shell/day_table.h"
+#include "generator/day_table.h"
 
 namespace kelvodrum {
 namespace {
@@ -45,7 +45,6 @@ bool shows(const ScreenPage& page, int row, int column, std::string_view text) {
 class GenerateRunTest : public ::testing::Test {
 protected:
     GenerateRunTest() {
-        days.fill();
         screen.setColor(14, 2);
         screen.setCursorVisible(false);
     }
@@ -78,13 +77,12 @@ protected:
     RunContext context{screen, keys, editor, channels, trap};
     RandomSource random;
     ScriptedClock clock{{{2002, 10, 5, 12, 0, 0, 0}}};
-    DayTable days;
 };
 
 TEST_F(GenerateRunTest, OneCycleThenNoLeavesTheFileAndReturnsToTheMenuState) {
     typeAt(1, "\rx");
     typeAt(2, "n");
-    runGenerate(context, random, clock, days);
+    runGenerate(context, random, clock);
 
     EXPECT_EQ(folder.read("Kelvodrum.DAT").size(), 3742u);
     EXPECT_EQ(folder.read("Kelvodrum.DAT").substr(0, 10), "101  741\r\n");
@@ -109,7 +107,7 @@ TEST_F(GenerateRunTest, OneCycleThenNoLeavesTheFileAndReturnsToTheMenuState) {
 TEST_F(GenerateRunTest, FirstScreenComesIntoViewWhole) {
     typeAt(1, "\rx");
     typeAt(2, "n");
-    runGenerate(context, random, clock, days);
+    runGenerate(context, random, clock);
 
     ASSERT_GT(framesShowing(4, 10, firstScreenLine), 0);
     for (const ScreenPage& frame : display.frames) {
@@ -129,7 +127,7 @@ TEST_F(GenerateRunTest, EveryAnswerButNRunsAgain) {
         typeAt(2, answer);
         typeAt(200, "\rx");
         typeAt(300, "N");
-        runGenerate(context, random, runClock, days);
+        runGenerate(context, random, runClock);
         EXPECT_EQ(runClock.calls(), 4u) << "two runs, each reading the clock twice";
         EXPECT_FALSE(port.waiting());
     }
@@ -141,7 +139,7 @@ TEST_F(GenerateRunTest, KeysBeyondTheStopKeyAreDiscarded) {
     typeAt(100, "y");
     typeAt(200, "\rx");
     typeAt(300, "n");
-    runGenerate(context, random, clock, days);
+    runGenerate(context, random, clock);
     EXPECT_EQ(clock.calls(), 4u);
 }
 
@@ -151,7 +149,7 @@ TEST_F(GenerateRunTest, FileErrorShowsTheErrorScreenThenStartsOverAtThePrompt) {
     typeAt(1, "no-such-folder/out.DAT\r ");
     typeAt(100, "\rx");
     typeAt(200, "n");
-    runGenerate(context, random, clock, days);
+    runGenerate(context, random, clock);
 
     EXPECT_GE(display.alerts, 1);
     // After the error, the first screen was shown again before the summary.

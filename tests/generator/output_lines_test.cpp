@@ -15,7 +15,7 @@
 #include "generator/random_source.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
-#include "shell/day_table.h"
+#include "generator/day_table.h"
 
 namespace kelvodrum {
 namespace {
@@ -23,7 +23,6 @@ namespace {
 class OutputLinesTest : public testing::Test {
 protected:
     void SetUp() override {
-        days_.fill();
         char pattern[] = "/tmp/kelvodrum-lines-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
@@ -37,7 +36,7 @@ protected:
         FileChannels channels(trap);
         channels.openOutput(outputChannel, path_);
         if (trap.pending()) return trap.errorNumber();
-        for (int day = 1; day <= count; ++day) writeOutputLine(channels, random, days_.label(day));
+        for (int day = 1; day <= count; ++day) writeOutputLine(channels, random, dayTable::label(day));
         const int error = trap.pending() ? trap.errorNumber() : 0;
         channels.closeAll();
         return error;
@@ -48,7 +47,6 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    DayTable days_;
     std::filesystem::path folder_;
     std::string path_;
 };
@@ -63,17 +61,17 @@ TEST_F(OutputLinesTest, FirstLinesAfterTheOctoberSeed) {
 TEST_F(OutputLinesTest, OneCycleIsTheWholeYearIn3742Bytes) {
     RandomSource random;
     random.seed(41209926);
-    ASSERT_EQ(writeLines(random, DayTable::dayCount), 0);
+    ASSERT_EQ(writeLines(random, dayTable::dayCount), 0);
     const std::string bytes = fileBytes();
     ASSERT_EQ(bytes.size(), 3742u);
 
     // Line by line: the day label, two blanks, three digits, CR LF.
     std::size_t at = 0;
-    for (int day = 1; day <= DayTable::dayCount; ++day) {
+    for (int day = 1; day <= dayTable::dayCount; ++day) {
         const std::size_t end = bytes.find("\r\n", at);
         ASSERT_NE(end, std::string::npos) << day;
         const std::string line = bytes.substr(at, end - at);
-        const std::string label(days_.label(day));
+        const std::string label(dayTable::label(day));
         ASSERT_EQ(line.size(), label.size() + 5) << line;
         EXPECT_EQ(line.substr(0, label.size() + 2), label + "  ") << line;
         EXPECT_EQ(line.find_first_not_of("0123456789", label.size() + 2), std::string::npos) << line;

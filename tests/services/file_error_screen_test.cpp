@@ -1,4 +1,4 @@
-#include "services/file_error_screen.h"
+#include "services/file_error_handler.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

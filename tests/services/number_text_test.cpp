@@ -6,8 +6,6 @@
 #include <limits>
 #include <string>
 
-#include "console/recording_display.h"
-#include "console/text_screen.h"
 
 namespace kelvodrum {
 namespace {
@@ -54,24 +52,6 @@ TEST(FormatUsing, LineNumberMaskRightAlignsInEightPlacesAndNeverCuts) {
 TEST(FormatUsing, FillCharacterAndTextAroundTheField) {
     EXPECT_EQ(formatUsing("*x###", 42), "xxx42");
     EXPECT_EQ(formatUsing("No. ### ok", 7), "No.   7 ok");
-}
-
-TEST(PrintNumber, WritesTheNumberTextAtTheCursorInTheCurrentColours) {
-    testing::RecordingDisplay display;
-    TextScreen screen(80, 25, display, true);
-    screen.setColor(14, 2);
-    screen.moveCursor(12, 30);
-    printNumber(screen, -365);
-
-    const ScreenPage& page = *screen.page(1);
-    const std::string expected = "-365 ";
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const Cell& cell = page.at(12, 30 + static_cast<int>(i));
-        EXPECT_EQ(cell.code, static_cast<std::uint8_t>(expected[i]));
-        EXPECT_EQ(cell.attribute, 14 + 16 * 2);
-    }
-    EXPECT_EQ(screen.cursorRow(), 12);
-    EXPECT_EQ(screen.cursorColumn(), 35);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "console/sgr.h"
+#include "console/terminal/sgr.h"
 #include "console/text_screen.h"
 
 namespace kelvodrum {

@@ -1,4 +1,4 @@
-#include "console/terminal_modes.h"
+#include "console/terminal/terminal_modes.h"
 
 #include <unistd.h>
 

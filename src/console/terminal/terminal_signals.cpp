@@ -1,4 +1,4 @@
-#include "console/terminal_signals.h"
+#include "console/terminal/terminal_signals.h"
 
 #include <errno.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "console/write_all.h"
+#include "console/terminal/write_all.h"
 
 namespace kelvodrum {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/sgr.h"
+#include "console/terminal/sgr.h"
 
 #include <array>
 

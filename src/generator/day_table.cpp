@@ -1,11 +1,14 @@
-#include "shell/day_table.h"
+#include "generator/day_table.h"
 
-namespace kelvodrum {
+#include <array>
+#include <cstddef>
+
+namespace kelvodrum::dayTable {
 
 namespace {
 
-// The built-in list: each day's label in order.
-constexpr std::string_view dayList[] = {
+// Each day's label in order.
+constexpr std::array<std::string_view, dayCount> labels = {
     "101", "102", "103", "104", "105", "106", "107", "108", "109", "110", "111", "112", "113", "114", "115", "116", "117", "118", "119", "120", "121", "122", "123", "124", "125", "126", "127", "128", "129", "130", "131",
     "201", "202", "203", "204", "205", "206", "207", "208", "209", "210", "211", "212", "213", "214", "215", "216", "217", "218", "219", "220", "221", "222", "223", "224", "225", "226", "227", "228",
     "301", "302", "303", "304", "305", "306", "307", "308", "309", "310", "311", "312", "313", "314", "315", "316", "317", "318", "319", "320", "321", "322", "323", "324", "325", "326", "327", "328", "329", "330", "331",
@@ -19,12 +22,10 @@ constexpr std::string_view dayList[] = {
     "1101", "1102", "1103", "1104", "1105", "1106", "1107", "1108", "1109", "1110", "1111", "1112", "1113", "1114", "1115", "1116", "1117", "1118", "1119", "1120", "1121", "1122", "1123", "1124", "1125", "1126", "1127", "1128", "1129", "1130",
     "1201", "1202", "1203", "1204", "1205", "1206", "1207", "1208", "1209", "1210", "1211", "1212", "1213", "1214", "1215", "1216", "1217", "1218", "1219", "1220", "1221", "1222", "1223", "1224", "1225", "1226", "1227", "1228", "1229", "1230", "1231",
 };
-static_assert(sizeof dayList / sizeof dayList[0] == DayTable::dayCount);
+static_assert(labels.back() == "1231", "the table holds every day of the year");
 
 }  // namespace
 
-void DayTable::fill() {
-    for (int day = 1; day <= dayCount; ++day) labels_[static_cast<std::size_t>(day)] = dayList[day - 1];
-}
+std::string_view label(int day) { return labels[static_cast<std::size_t>(day - 1)]; }
 
-}  // namespace kelvodrum
+}  // namespace kelvodrum::dayTable

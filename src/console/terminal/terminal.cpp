@@ -1,4 +1,4 @@
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/terminal_modes.h"
-#include "console/terminal_signals.h"
-#include "console/write_all.h"
+#include "console/terminal/terminal_modes.h"
+#include "console/terminal/terminal_signals.h"
+#include "console/terminal/write_all.h"
 
 namespace kelvodrum {
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "console/frame_renderer.h"
+#include "console/terminal/frame_renderer.h"
 #include "console/key_input.h"
 #include "console/text_screen.h"
 

@@ -1,4 +1,4 @@
-#include "console/write_all.h"
+#include "console/terminal/write_all.h"
 
 #include <errno.h>
 #include <poll.h>
