@@ -6,16 +6,22 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "e2e/pty_session.h"
+#include "support/pty_session.h"
+#include "support/temp_folder.h"
 
-namespace kelvodrum::e2e {
+namespace kelvodrum {
 namespace {
+
+using namespace std::chrono_literals;
+using testing::kelvodrumBinary;
+using testing::PtySession;
+using testing::PtySessionOptions;
+using testing::TempFolder;
 
 constexpr const char* menuLastRow = "╘═════════════════════════════════╛";
 
@@ -114,12 +120,8 @@ void BM_MenuWriteCalls(benchmark::State& state) {
         state.SkipWithError("strace is not installed");
         return;
     }
-    char directory[] = "/tmp/startup_bench.XXXXXX";
-    if (mkdtemp(directory) == nullptr) {
-        state.SkipWithError("no temporary directory");
-        return;
-    }
-    std::string tracePath = std::string(directory) + "/writes.trace";
+    TempFolder folder("startup_bench", TempFolder::Access::owner);
+    const std::string tracePath = folder.path("writes.trace");
     for (auto _ : state) {
         PtySessionOptions options;
         options.program = "/usr/bin/strace";
@@ -134,8 +136,6 @@ void BM_MenuWriteCalls(benchmark::State& state) {
         endSession(session, state);
     }
     std::vector<TracedWrite> writes = readTrace(tracePath);
-    std::remove(tracePath.c_str());
-    rmdir(directory);
 
     // Writes up to and including the one that draws the frame's last corner.
     int callsUntilMenu = 0;
@@ -159,6 +159,6 @@ void BM_MenuWriteCalls(benchmark::State& state) {
 BENCHMARK(BM_MenuWriteCalls)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace kelvodrum::e2e
+}  // namespace kelvodrum
 
 BENCHMARK_MAIN();

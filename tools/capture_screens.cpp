@@ -4,26 +4,25 @@
 //
 //   capture_screens <folder for the captures> [README to update]
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "e2e/pty_session.h"
 #include "readme_screens.h"
+#include "support/file_bytes.h"
+#include "support/pty_session.h"
+#include "support/temp_folder.h"
 
 namespace kelvodrum::tools {
 namespace {
 
 using namespace std::chrono_literals;
-using e2e::PtySession;
+using testing::PtySession;
+using testing::TempFolder;
 
 constexpr const char* frozenClock = "2002-10-05 12:00:00.000";
 constexpr const char* stopPrompt = "  Press X or F10 to stop ...";
@@ -34,14 +33,14 @@ struct Capture {
     std::string text;
 };
 
-void require(const testing::AssertionResult& result) {
+void require(const ::testing::AssertionResult& result) {
     if (!result) throw std::runtime_error(result.message());
 }
 
 std::string fileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::optional<std::string> bytes = testing::readFileBytes(path);
+    if (!bytes) throw std::runtime_error("cannot read " + path.string());
+    return *bytes;
 }
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {
@@ -66,26 +65,6 @@ std::string firstLines(const std::string& text, int count) {
     }
     return end == std::string::npos ? text : text.substr(0, end);
 }
-
-// A folder of its own for the program's files, removed afterwards.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelvodrum-capture-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Keys go in only once the screen they answer is whole and the program has
 // gone quiet, so every capture is the same from one run to the next.
@@ -140,8 +119,8 @@ public:
     }
 
 private:
-    static e2e::PtySessionOptions options(const std::filesystem::path& folder) {
-        e2e::PtySessionOptions options;
+    static testing::PtySessionOptions options(const std::filesystem::path& folder) {
+        testing::PtySessionOptions options;
         options.workingDirectory = folder.string();
         options.faketime = frozenClock;
         options.timeZone = "UTC";
@@ -188,7 +167,7 @@ private:
         session_.send("n");
         waitForMenu();
         session_.send("x");
-        const e2e::ExitStatus status = session_.waitExit();
+        const testing::ExitStatus status = session_.waitExit();
         if (!status.exitedWith(0)) throw std::runtime_error("the program " + status.describe());
     }
 
@@ -216,8 +195,9 @@ int run(int argc, char** argv) {
     const std::filesystem::path output = argv[1];
     std::vector<Capture> captures;
     {
-        ScratchFolder scratch;
-        captures = Walk(scratch.path()).run();
+        // A folder of its own for the program's files, removed afterwards.
+        TempFolder scratch("kelvodrum-capture", TempFolder::Access::owner);
+        captures = Walk(scratch.root()).run();
     }
     std::filesystem::create_directories(output);
     for (const auto& capture : captures) writeFile(output / (capture.fileName + ".txt"), capture.text);

@@ -9,10 +9,10 @@
 
 #include "checker/entry_list.h"
 #include "checker/reader_fixture.h"
-#include "services/child_process.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
-#include "services/temp_folder.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
 
 namespace kelvodrum {
 namespace {

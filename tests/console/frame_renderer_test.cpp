@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "console/cp437_glyphs.h"
-#include "console/vterm_replay.h"
+#include "support/vterm_screen.h"
 
 namespace kelvodrum {
 namespace {
 
-using testing::VtermReplay;
+using testing::ScreenCell;
+using testing::VtermScreen;
 
 constexpr std::uint8_t yellowOnGreen = 14 + 16 * 2;
 
@@ -41,7 +42,7 @@ ScreenPage menuPage() {
 }
 
 // Every cell of the part of the page that fits shows the page's glyph and colours.
-void expectShows(const VtermReplay& terminal, const ScreenPage& page, int rows, int columns) {
+void expectShows(const VtermScreen& terminal, const ScreenPage& page, int rows, int columns) {
     for (int row = 1; row <= rows; ++row) {
         for (int column = 1; column <= columns; ++column) {
             const Cell cell = page.at(row, column);
@@ -57,7 +58,7 @@ void expectShows(const VtermReplay& terminal, const ScreenPage& page, int rows, 
 TEST(FrameRenderer, FirstFrameDrawsEveryCellWithItsGlyphAndColours) {
     const ScreenPage page = menuPage();
     FrameRenderer renderer(ColourDepth::sixteen, 25, 80);
-    VtermReplay terminal(25, 80);
+    VtermScreen terminal(25, 80);
     terminal.feed(renderer.render(page));
     expectShows(terminal, page, 25, 80);
     EXPECT_FALSE(terminal.cursorVisible());
@@ -72,7 +73,7 @@ TEST(FrameRenderer, EveryCodeAndAttributeIsAGlyphAndNoContentByteActsAsControl) 
     FrameRenderer renderer(ColourDepth::sixteen, 25, 80);
     const std::string bytes = renderer.render(page);
 
-    VtermReplay terminal(25, 80);
+    VtermScreen terminal(25, 80);
     terminal.feed(bytes);
     expectShows(terminal, page, 25, 80);
 
@@ -113,7 +114,7 @@ TEST(FrameRenderer, UnchangedFrameWritesNothing) {
 TEST(FrameRenderer, ChangedCellsAloneAreSentWithOneCursorMovePerRun) {
     ScreenPage page = menuPage();
     FrameRenderer renderer(ColourDepth::sixteen, 25, 80);
-    VtermReplay terminal(25, 80);
+    VtermScreen terminal(25, 80);
     terminal.feed(renderer.render(page));
 
     page.at(5, 10).code = 'A';
@@ -134,7 +135,7 @@ TEST(FrameRenderer, OnASmallerTerminalOnlyTheCellsThatFitAreSentAndNothingScroll
     write(page, 1, 1, "top");
     write(page, 20, 58, "end");  // its last letter lies beyond column 60
     FrameRenderer renderer(ColourDepth::sixteen, 20, 60);
-    VtermReplay terminal(20, 60);  // autowrap left on: nothing may wrap or scroll anyway
+    VtermScreen terminal(20, 60);  // autowrap left on: nothing may wrap or scroll anyway
     terminal.feed(renderer.render(page));
     expectShows(terminal, page, 20, 60);
 
@@ -148,7 +149,7 @@ TEST(FrameRenderer, DrawnCursorStandsOnThePageCursorAndHiddenCursorIsHidden) {
     page.cursorRow = 16;
     page.cursorColumn = 44;
     FrameRenderer renderer(ColourDepth::sixteen, 25, 80);
-    VtermReplay terminal(25, 80);
+    VtermScreen terminal(25, 80);
     terminal.feed(renderer.render(page));
     EXPECT_TRUE(terminal.cursorVisible());
     EXPECT_EQ(terminal.cursorRow(), 16);
@@ -175,7 +176,7 @@ TEST(FrameRenderer, AfterAResizeTheWholePageIsDrawnOnACleanScreen) {
     FrameRenderer renderer(ColourDepth::sixteen, 25, 80);
     renderer.render(page);
 
-    VtermReplay terminal(25, 100);
+    VtermScreen terminal(25, 100);
     terminal.feed("\x1b[44mleft over from the old size\x1b[25;90Hmore");
     renderer.resize(25, 100);
     terminal.feed(renderer.repaint());
@@ -189,17 +190,17 @@ TEST(FrameRenderer, EightColourTerminalShowsBrightColoursAsBoldAndBlink) {
     ScreenPage page(80, 25, Cell{32, yellowOnGreen});
     page.at(3, 3) = Cell{'k', 0 + 16 * 14};
     FrameRenderer renderer(ColourDepth::eight, 25, 80);
-    VtermReplay terminal(25, 80);
+    VtermScreen terminal(25, 80);
     terminal.feed(renderer.render(page));
 
-    const VTermScreenCell yellow = terminal.cell(1, 1);
-    EXPECT_TRUE(yellow.attrs.bold);
-    EXPECT_FALSE(yellow.attrs.blink);
+    const ScreenCell yellow = terminal.cell(1, 1);
+    EXPECT_TRUE(yellow.bold);
+    EXPECT_FALSE(yellow.blink);
     EXPECT_EQ(terminal.foreground(1, 1), 3);
     EXPECT_EQ(terminal.background(1, 1), 2);
-    const VTermScreenCell onYellow = terminal.cell(3, 3);
-    EXPECT_FALSE(onYellow.attrs.bold);
-    EXPECT_TRUE(onYellow.attrs.blink);
+    const ScreenCell onYellow = terminal.cell(3, 3);
+    EXPECT_FALSE(onYellow.bold);
+    EXPECT_TRUE(onYellow.blink);
     EXPECT_EQ(terminal.foreground(3, 3), 0);
     EXPECT_EQ(terminal.background(3, 3), 3);
 }

@@ -3,21 +3,23 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <string>
 
-#include "console/pty_job.h"
-#include "console/vterm_replay.h"
+#include "support/child_process.h"
+#include "support/pty_job.h"
+#include "support/vterm_screen.h"
 
 namespace kelvodrum {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::ExitStatus;
 using testing::PtyJob;
+using testing::VtermScreen;
 
 constexpr std::uint8_t yellowOnGreen = 14 + 16 * 2;
 // What every way out sends once a page with text on row 3 was shown.
@@ -64,12 +66,6 @@ bool sameMode(const termios& a, const termios& b) {
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-std::string describe(int status) {
-    if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) return std::string("signal ") + ::strsignal(WTERMSIG(status));
-    return "status " + std::to_string(status);
-}
-
 struct WayOut {
     const char* what;
     void (*act)(PtyJob&);
@@ -95,13 +91,13 @@ TEST(TerminalHandBack, EveryWayOutRestoresTheModeAndSendsTheHandBackBytes) {
         const std::size_t shown = job.output().size();
 
         way.act(job);
-        const std::optional<int> status = job.waitForEnd();
+        const std::optional<ExitStatus> status = job.waitForEnd();
         ASSERT_TRUE(status.has_value());
         if (way.exits) {
-            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == way.value) << describe(*status);
+            EXPECT_TRUE(status->exitedWith(way.value)) << status->describe();
         } else {
-            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == way.value) << describe(*status);
-            EXPECT_FALSE(WCOREDUMP(*status));
+            EXPECT_TRUE(status->killedBy(way.value)) << status->describe();
+            EXPECT_FALSE(status->coreDumped);
         }
         EXPECT_TRUE(sameMode(job.mode(), before));
         job.waitForOutput(handBackAfterRow3, shown);
@@ -132,7 +128,7 @@ TEST(TerminalHandBack, ASignalDuringAFrameActsOnlyAfterTheWholeFrameIsWritten) {
 
     // Everything before the hand-back shows one whole frame: a frame cut by the
     // signal would leave cells of both letters.
-    testing::VtermReplay screen(25, 80);
+    VtermScreen screen(25, 80);
     screen.feed(std::string_view(job.output()).substr(0, job.output().rfind(handBackStart)));
     const char32_t letter = screen.glyph(1, 1);
     ASSERT_TRUE(letter == U'A' || letter == U'B');
@@ -152,14 +148,14 @@ TEST(TerminalHandBack, ClosingTheTerminalRestoresTheModeAndLeavesTheLastScreen) 
         return 0;
     });
     const termios before = job.modeBeforeStart();
-    const std::optional<int> status = job.waitForEnd();
+    const std::optional<ExitStatus> status = job.waitForEnd();
     ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(describe(*status), "exit 0");
+    EXPECT_TRUE(status->exitedWith(0)) << status->describe();
     EXPECT_TRUE(sameMode(job.mode(), before));
     job.waitForOutput(handBackAfterRow3);
     EXPECT_TRUE(job.output().ends_with(handBackAfterRow3));
 
-    testing::VtermReplay screen(25, 80);
+    VtermScreen screen(25, 80);
     screen.feed(job.output());
     EXPECT_EQ(screen.glyph(3, 5), U'R');
     EXPECT_EQ(screen.background(3, 5), 2);
@@ -172,9 +168,9 @@ TEST(TerminalHandBack, AHangUpEndsTheProgramAtOnceAsSighupDoes) {
     PtyJob job(showPageAndPoll);
     ASSERT_TRUE(waitForReadyPage(job));
     job.hangUp();
-    const std::optional<int> status = job.waitForEnd(2s);
+    const std::optional<ExitStatus> status = job.waitForEnd(2s);
     ASSERT_TRUE(status.has_value()) << "the program kept running without its terminal";
-    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << describe(*status);
+    EXPECT_TRUE(status->killedBy(SIGHUP)) << status->describe();
 }
 
 TEST(TerminalKeyboard, KeysArriveAsTheirBytesWithoutEchoAndCtrlCIsAKey) {
@@ -202,9 +198,9 @@ TEST(TerminalKeyboard, KeysArriveAsTheirBytesWithoutEchoAndCtrlCIsAKey) {
     const std::size_t shown = job.output().size();
 
     job.type("\x03\r\n\x1a\x13\x11\x16");
-    const std::optional<int> status = job.waitForEnd();
+    const std::optional<ExitStatus> status = job.waitForEnd();
     ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(describe(*status), "exit 0");
+    EXPECT_TRUE(status->exitedWith(0)) << status->describe();
     job.waitForOutput(handBackAfterRow3, shown);
     EXPECT_EQ(job.output().substr(shown), handBackAfterRow3) << "the keys were echoed";
 }
@@ -227,7 +223,7 @@ TEST(TerminalStop, SigtstpHandsTheTerminalBackAndSigcontTakesItAgainAndRedraws) 
     EXPECT_FALSE(sameMode(job.mode(), before));
     EXPECT_EQ((job.mode().c_lflag & ECHO), 0u);
 
-    testing::VtermReplay screen(25, 80);
+    VtermScreen screen(25, 80);
     screen.feed("shell output while the program was stopped\r\n");
     screen.feed(job.output().substr(stopped));
     EXPECT_EQ(screen.glyph(1, 1), U' ');
@@ -245,7 +241,7 @@ TEST(TerminalResize, ANewSizeRedrawsTheWholePage) {
 
     job.resize(30, 100);
     ASSERT_TRUE(waitForReadyPage(job, shown));
-    testing::VtermReplay screen(30, 100);
+    VtermScreen screen(30, 100);
     screen.feed("\x1b[41mstale bytes");
     screen.feed(job.output().substr(shown));
     EXPECT_EQ(screen.glyph(3, 5), U'R');
@@ -256,22 +252,19 @@ TEST(TerminalResize, ANewSizeRedrawsTheWholePage) {
 }
 
 TEST(TerminalOpen, WithoutAnyTerminalItFailsWithOneClearLine) {
-    const pid_t child = ::fork();
-    if (child == 0) {
+    const int result = testing::runInChild([] {
         ::setsid();  // no controlling terminal, so no /dev/tty
         const int null = ::open("/dev/null", O_RDWR);
         for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(null, fd);
         std::string error;
         const bool opened = Terminal::open(error) != nullptr;
-        ::_exit(!opened && error ==
-                               "kelvodrum needs a terminal: no terminal found on standard output, "
-                               "standard error or /dev/tty"
-                    ? 0
-                    : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_EQ(describe(status), "exit 0");
+        return !opened && error ==
+                              "kelvodrum needs a terminal: no terminal found on standard output, "
+                              "standard error or /dev/tty"
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(result, 0);
 }
 
 }  // namespace

@@ -7,15 +7,22 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
-#include "e2e/pty_session.h"
+#include "support/pty_session.h"
+#include "support/temp_folder.h"
+#include "support/utf8_text.h"
 
 namespace kelvodrum::e2e {
 namespace {
+
+using testing::biosColour;
+using testing::PtySession;
+using testing::PtySessionOptions;
+using testing::ScreenCell;
+using testing::TempFolder;
+using testing::utf8;
 
 constexpr int black = 0;
 constexpr int green = 2;
@@ -51,33 +58,23 @@ std::string reportOfTwoHits(const std::string& fileToCheck) {
            "Total Hits:   2 " + crlf + blanks(9) + "      Odds:   730 / 2 = 365 to 1" + crlf + rule;
 }
 
-class CheckE2eTest : public testing::Test {
+class CheckE2eTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kelvodrum-check-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        session_.reset();
-        std::filesystem::remove_all(folder_);
-    }
-
     PtySession& start() {
         PtySessionOptions options;
-        options.workingDirectory = folder_.string();
+        options.workingDirectory = folder_.root().string();
         options.faketime = "2002-10-05 12:00:00.000";
         session_ = std::make_unique<PtySession>(options);
         EXPECT_TRUE(waitForMenu()) << session_->screenDump();
         return *session_;
     }
 
-    testing::AssertionResult waitForMenu() {
+    ::testing::AssertionResult waitForMenu() {
         return session_->waitForText(4, 10, "This program simulates random pick-3 combinations");
     }
 
     // The explanation screen with the first prompt waiting for a name.
-    testing::AssertionResult waitForFirstPrompt() {
+    ::testing::AssertionResult waitForFirstPrompt() {
         auto shown =
             session_->waitForText(3, 5, "This function checks for situations when a pick-3 combination");
         if (!shown) return shown;
@@ -89,7 +86,7 @@ protected:
             "the first prompt waiting at row 14, column 46");
     }
 
-    testing::AssertionResult waitForSecondPrompt() {
+    ::testing::AssertionResult waitForSecondPrompt() {
         return session_->waitFor(
             [&] {
                 return session_->showsText(18, 15, " Name the CHECK report -> ") &&
@@ -98,7 +95,7 @@ protected:
             "the second prompt waiting at row 18, column 41");
     }
 
-    testing::AssertionResult waitForSummary() {
+    ::testing::AssertionResult waitForSummary() {
         return session_->waitForText(12, 16, "     Success! Run CHECK again (Y/N)?    ");
     }
 
@@ -112,16 +109,12 @@ protected:
         ASSERT_TRUE(waitForSummary()) << session_->screenDump();
     }
 
-    void writeFile(const std::string& name, const std::string& bytes) const {
-        std::ofstream(folder_ / name, std::ios::binary) << bytes;
-    }
+    void writeFile(const std::string& name, const std::string& bytes) const { folder_.write(name, bytes); }
 
-    std::string fileBytes(const std::string& name) const {
-        std::ifstream in(folder_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string fileBytes(const std::string& name) const { return folder_.read(name); }
 
-    std::filesystem::path folder_;
+    // The session goes first, so the program has ended before its folder is removed.
+    TempFolder folder_{"kelvodrum-check", TempFolder::Access::owner};
     std::unique_ptr<PtySession> session_;
 };
 
@@ -161,7 +154,7 @@ TEST_F(CheckE2eTest, DefaultNamesReadTheOutputFileAndWriteTheReport) {
     check("", "");
 
     EXPECT_EQ(fileBytes("Kelvodrum.CHK"), reportOfTwoHits("Kelvodrum.DAT"));
-    EXPECT_FALSE(std::filesystem::exists(folder_ / "KELVODRUM.CHK"));
+    EXPECT_FALSE(folder_.exists("KELVODRUM.CHK"));
 
     EXPECT_TRUE(session.showsText(11, 16, "     Combinations checked: 730 ")) << session.screenDump();
     const ScreenCell corner = session.cell(10, 15);
@@ -185,13 +178,13 @@ TEST_F(CheckE2eTest, DefaultNamesReadTheOutputFileAndWriteTheReport) {
 
 TEST_F(CheckE2eTest, TypedNamesReadAsTypedAndUpperCaseTheReportsOwnName) {
     writeFile("data.dat", twoYearsWithTwoHits());
-    std::filesystem::create_directory(folder_ / "results");
+    std::filesystem::create_directory(folder_.root() / "results");
     PtySession& session = start();
     check("data.dat", "results/report.chk");
 
     EXPECT_EQ(fileBytes("results/REPORT.CHK"), reportOfTwoHits("data.dat"));
-    EXPECT_FALSE(std::filesystem::exists(folder_ / "results/report.chk"));
-    EXPECT_FALSE(std::filesystem::exists(folder_ / "RESULTS"));
+    EXPECT_FALSE(folder_.exists("results/report.chk"));
+    EXPECT_FALSE(folder_.exists("RESULTS"));
     EXPECT_TRUE(session.showsText(11, 16, "     Combinations checked: 730 "));
 
     // Another run from the summary, this time with a name in the current folder.
@@ -214,7 +207,7 @@ TEST_F(CheckE2eTest, MissingFileShowsTheErrorScreenThenStartsOver) {
     ASSERT_TRUE(session.waitForText(8, 23, "**** ERROR! ****")) << session.screenDump();
     ASSERT_TRUE(session.waitForText(16, 5, "... Press <Spacebar> to resume or Ctrl+Break to abort ... "))
         << session.screenDump();
-    EXPECT_FALSE(std::filesystem::exists(folder_ / "Kelvodrum.CHK"));
+    EXPECT_FALSE(folder_.exists("Kelvodrum.CHK"));
 
     // The key that ends the error screen is not typed into the next prompt.
     session.send("n");
@@ -240,7 +233,7 @@ TEST_F(CheckE2eTest, FileEndingInAnEmptyLineGoesToTheErrorScreen) {
     session.send("\r");
     ASSERT_TRUE(session.waitForText(8, 23, "**** ERROR! ****")) << session.screenDump();
     // No report is written for a file that fails while it is read.
-    EXPECT_FALSE(std::filesystem::exists(folder_ / "Kelvodrum.CHK"));
+    EXPECT_FALSE(folder_.exists("Kelvodrum.CHK"));
 }
 
 TEST_F(CheckE2eTest, NoReturnsToTheMenuAndAnyOtherKeyRepeats) {

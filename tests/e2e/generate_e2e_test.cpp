@@ -6,20 +6,27 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "e2e/pty_session.h"
 #include "generator/random_source.h"
 #include "generator/day_table.h"
+#include "support/pty_session.h"
+#include "support/temp_folder.h"
+#include "support/utf8_text.h"
 
 namespace kelvodrum::e2e {
 namespace {
+
+using namespace std::chrono_literals;
+using testing::biosColour;
+using testing::PtySession;
+using testing::PtySessionOptions;
+using testing::ScreenCell;
+using testing::TempFolder;
+using testing::utf8;
 
 constexpr const char* frozenNoon = "2002-10-05 12:00:00.000";
 constexpr std::int32_t frozenNoonSeed = 41209926;
@@ -48,21 +55,11 @@ std::string expectedCycles(int cycles) {
     return bytes;
 }
 
-class GenerateE2eTest : public testing::Test {
+class GenerateE2eTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kelvodrum-generate-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        session_.reset();
-        std::filesystem::remove_all(folder_);
-    }
-
     PtySession& start(std::optional<rlim_t> fileSizeLimit = std::nullopt) {
         PtySessionOptions options;
-        options.workingDirectory = folder_.string();
+        options.workingDirectory = folder_.root().string();
         options.faketime = frozenNoon;
         options.fileSizeLimit = fileSizeLimit;
         session_ = std::make_unique<PtySession>(options);
@@ -77,22 +74,20 @@ protected:
         ASSERT_TRUE(expectFirstScreen(session)) << session.screenDump();
     }
 
-    testing::AssertionResult expectFirstScreen(PtySession& session) {
+    ::testing::AssertionResult expectFirstScreen(PtySession& session) {
         auto shown = session.waitForText(4, 10, "This function simulates random pick-3 combinations");
         if (!shown) return shown;
         return session.waitForText(22, 15, " (Kelvodrum.DAT) ");
     }
 
-    testing::AssertionResult expectSummary(PtySession& session) {
+    ::testing::AssertionResult expectSummary(PtySession& session) {
         return session.waitForText(12, 16, "   Success! Run GENERATE again (Y/N)?   ");
     }
 
-    std::string fileBytes(const std::string& name) const {
-        std::ifstream in(folder_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string fileBytes(const std::string& name) const { return folder_.read(name); }
 
-    std::filesystem::path folder_;
+    // The session goes first, so the program has ended before its folder is removed.
+    TempFolder folder_{"kelvodrum-generate", TempFolder::Access::owner};
     std::unique_ptr<PtySession> session_;
 };
 
@@ -119,7 +114,7 @@ TEST_F(GenerateE2eTest, FirstScreenExplainsAndFramesThePrompt) {
 
 TEST_F(GenerateE2eTest, KeyRightAfterTheNameStopsAfterOneCycleInTheDefaultFile) {
     // An older, longer file of the same name is emptied first.
-    std::ofstream(folder_ / "Kelvodrum.DAT", std::ios::binary) << std::string(10000, '7');
+    folder_.write("Kelvodrum.DAT", std::string(10000, '7'));
     PtySession& session = start();
     openGenerate(session);
     session.send("\rx");
@@ -209,11 +204,10 @@ TEST_F(GenerateE2eTest, NameInAMissingFolderShowsTheErrorScreenThenThePromptAgai
 // Names that cannot be opened for output: each shows the error screen, and a
 // key brings back the prompt, where the default name still works.
 TEST_F(GenerateE2eTest, NamesThatCannotBeOpenedShowTheErrorScreenThenThePrompt) {
-    std::filesystem::create_directory(folder_ / "a-folder");
+    std::filesystem::create_directory(folder_.root() / "a-folder");
     // Another program holds this file open with its lock.
     const std::string heldName = "held.DAT";
-    std::ofstream(folder_ / heldName) << "kept";
-    const int held = open((folder_ / heldName).c_str(), O_RDWR | O_CLOEXEC);
+    const int held = open(folder_.write(heldName, "kept").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
 
@@ -228,7 +222,7 @@ TEST_F(GenerateE2eTest, NamesThatCannotBeOpenedShowTheErrorScreenThenThePrompt) 
     }
     close(held);
     EXPECT_EQ(fileBytes(heldName), "kept") << "a held file is not emptied";
-    EXPECT_FALSE(std::filesystem::exists(folder_ / "bad*name.DAT"));
+    EXPECT_FALSE(folder_.exists("bad*name.DAT"));
 
     session.send("\rx");
     ASSERT_TRUE(expectSummary(session)) << session.screenDump();

@@ -6,10 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_session.h"
+#include "support/detached_run.h"
+#include "support/pty_session.h"
 
 namespace kelvodrum::e2e {
 namespace {
+
+using namespace std::chrono_literals;
+using testing::biosColour;
+using testing::describeTerminalSettings;
+using testing::DetachedRun;
+using testing::ExitStatus;
+using testing::kelvodrumBinary;
+using testing::PtySession;
+using testing::PtySessionOptions;
+using testing::runWithoutTerminal;
+using testing::sameTerminalSettings;
+using testing::ScreenCell;
 
 std::string repeated(std::string_view glyph, int count) {
     std::string out;

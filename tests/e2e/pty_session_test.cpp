@@ -1,6 +1,6 @@
 // The harness itself, driven with small shell commands whose output is known.
 
-#include "e2e/pty_session.h"
+#include "support/pty_session.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -12,8 +12,22 @@
 #include <filesystem>
 #include <string>
 
+#include "support/detached_run.h"
+#include "support/temp_folder.h"
+
 namespace kelvodrum::e2e {
 namespace {
+
+using namespace std::chrono_literals;
+using testing::biosColour;
+using testing::DetachedRun;
+using testing::ExitStatus;
+using testing::PtySession;
+using testing::PtySessionOptions;
+using testing::runWithoutTerminal;
+using testing::sameTerminalSettings;
+using testing::ScreenCell;
+using testing::TempFolder;
 
 PtySessionOptions shell(const std::string& script) {
     PtySessionOptions options;
@@ -21,20 +35,6 @@ PtySessionOptions shell(const std::string& script) {
     options.arguments = {"-c", script};
     return options;
 }
-
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/pty_session_test.XXXXXX";
-        path_ = mkdtemp(pattern);
-        chmod(path_.c_str(), 0777);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 TEST(PtySession, ReadsGlyphsColoursCursorAndBellsBackFromTheTerminal) {
     PtySession session(shell(R"(printf 'a\033[93;42m\033[2J\033[3;5H°╒═╕\a\033[?25l')"));
@@ -137,29 +137,29 @@ TEST(PtySession, WaitForTextFailsWithTheScreenInTheMessage) {
 }
 
 TEST(PtySession, GivesTheProgramItsDirectoryEnvironmentAndFrozenClock) {
-    TempDir dir;
+    TempFolder dir("pty_session_test");
     PtySessionOptions options =
         shell(R"(pwd; date '+%Y-%m-%d %H:%M'; printf '%s %s %s\n' "$TERM" "$TZ" "$EXTRA")");
-    options.workingDirectory = dir.path();
+    options.workingDirectory = dir.root().string();
     options.environment = {{"EXTRA", "value"}};
     options.faketime = "2002-10-05 12:00:00.000";
     options.timeZone = "America/New_York";
     options.term = "vt220";
     PtySession session(options);
     ASSERT_TRUE(session.waitExit().exitedWith(0)) << session.screenDump();
-    EXPECT_TRUE(session.showsText(1, 1, dir.path())) << session.screenDump();
+    EXPECT_TRUE(session.showsText(1, 1, dir.root().string())) << session.screenDump();
     EXPECT_TRUE(session.showsText(2, 1, "2002-10-05 12:00 ")) << session.screenDump();
     EXPECT_TRUE(session.showsText(3, 1, "vt220 America/New_York value ")) << session.screenDump();
 }
 
 TEST(PtySession, FileSizeLimitMakesWritesFailInsteadOfKilling) {
-    TempDir dir;
+    TempFolder dir("pty_session_test");
     PtySessionOptions options = shell("head -c 5000 /dev/zero > big; echo status=$?");
-    options.workingDirectory = dir.path();
+    options.workingDirectory = dir.root().string();
     options.fileSizeLimit = 1000;
     PtySession session(options);
     ASSERT_TRUE(session.waitExit().exitedWith(0)) << session.screenDump();
-    EXPECT_EQ(std::filesystem::file_size(dir.path() + "/big"), 1000u);
+    EXPECT_EQ(std::filesystem::file_size(dir.root().string() + "/big"), 1000u);
     EXPECT_TRUE(session.showsText(2, 1, "status=1")) << session.screenDump();
 }
 
@@ -185,8 +185,8 @@ TEST(PtySession, ResizeSignalsTheProgramWithTheNewSize) {
 }
 
 TEST(RunWithoutTerminal, HasNoControllingTerminalAndCapturesBothStreams) {
-    TempDir dir;
-    std::string script = dir.path() + "/probe.sh";
+    TempFolder dir("pty_session_test");
+    std::string script = dir.root().string() + "/probe.sh";
     {
         FILE* file = std::fopen(script.c_str(), "w");
         ASSERT_NE(file, nullptr);

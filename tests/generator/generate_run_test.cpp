@@ -18,8 +18,8 @@
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "services/run_context.h"
-#include "services/temp_folder.h"
 #include "generator/day_table.h"
+#include "support/temp_folder.h"
 
 namespace kelvodrum {
 namespace {

@@ -2,34 +2,22 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "generator/random_source.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "generator/day_table.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
 
 namespace kelvodrum {
 namespace {
 
-class OutputLinesTest : public testing::Test {
+class OutputLinesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kelvodrum-lines-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        path_ = (folder_ / "out.DAT").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     // Writes the first `count` lines of a cycle; returns the trap's error.
     int writeLines(RandomSource& random, int count) {
         ErrorTrap trap;
@@ -42,13 +30,10 @@ protected:
         return error;
     }
 
-    std::string fileBytes() const {
-        std::ifstream in(path_, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string fileBytes() const { return folder_.read("out.DAT"); }
 
-    std::filesystem::path folder_;
-    std::string path_;
+    testing::TempFolder folder_{"kelvodrum-lines", testing::TempFolder::Access::owner};
+    std::string path_ = folder_.path("out.DAT");
 };
 
 TEST_F(OutputLinesTest, FirstLinesAfterTheOctoberSeed) {
@@ -98,9 +83,7 @@ TEST_F(OutputLinesTest, FullDiskKeepsEarlierBytesAndStillDrawsTheWholeLine) {
     // A child with a file size limit of 15 bytes: the first line fits, the
     // second breaks after "102  ". Its digits must still be drawn and its
     // remaining writes attempted, each failing as a full disk.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int status = testing::runInChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{15, 15};
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -110,12 +93,9 @@ TEST_F(OutputLinesTest, FullDiskKeepsEarlierBytesAndStillDrawsTheWholeLine) {
         RandomSource expected;
         expected.seed(41209926);
         for (int i = 0; i < 6; ++i) expected.nextDigit();
-        _exit(error == 61 && random.state() == expected.state() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "error 61 expected and six digits drawn";
+        return error == 61 && random.state() == expected.state() ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << "error 61 expected and six digits drawn";
     EXPECT_EQ(fileBytes(), "101  741\r\n102  ");
 }
 

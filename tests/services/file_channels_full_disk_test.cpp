@@ -8,10 +8,10 @@
 #include <csignal>
 #include <string>
 
-#include "services/child_process.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
-#include "services/temp_folder.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
 
 namespace kelvodrum {
 namespace {

@@ -4,7 +4,8 @@
 
 #include "services/error_trap.h"
 #include "services/file_channels.h"
-#include "services/temp_folder.h"
+#include "services/open_descriptors.h"
+#include "support/temp_folder.h"
 
 namespace kelvodrum {
 namespace {

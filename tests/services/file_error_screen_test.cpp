@@ -13,7 +13,7 @@
 #include "console/text_screen.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
-#include "services/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace kelvodrum {
 namespace {

@@ -1,8 +1,7 @@
-#include "console/pty_job.h"
+#include "support/pty_job.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -63,24 +62,19 @@ void send(int fd, Report report) {
 
 }  // namespace
 
-PtyJob::PtyJob(std::function<int()> body, int rows, int columns) {
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = static_cast<unsigned short>(columns);
-    if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0)
-        throw std::runtime_error("openpty failed");
-    ::tcgetattr(slave_, &modeBeforeStart_);
+PtyJob::PtyJob(std::function<int()> body, int rows, int columns) : terminal_(rows, columns) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
     leaderPid_ = ::fork();
     if (leaderPid_ == 0) {
-        ::close(master_);
+        ::close(terminal_.master());
         ::close(pipeFds[0]);
-        runSessionLeader(slave_, pipeFds[1], body);
+        runSessionLeader(terminal_.slave(), pipeFds[1], body);
     }
     ::close(pipeFds[1]);
     reports_ = pipeFds[0];
-    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    const int master = terminal_.master();
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
     pump(std::chrono::seconds(5), [&] { return jobPid_ > 0; });
     if (jobPid_ <= 0) throw std::runtime_error("the job did not start");
 }
@@ -92,35 +86,18 @@ PtyJob::~PtyJob() {
         waitForEnd();
     }
     if (leaderPid_ > 0) ::waitpid(leaderPid_, nullptr, 0);
-    for (int fd : {master_, slave_, reports_}) {
-        if (fd >= 0) ::close(fd);
-    }
+    if (reports_ >= 0) ::close(reports_);
 }
 
 termios PtyJob::mode() const {
     termios mode{};
-    ::tcgetattr(slave_, &mode);
+    ::tcgetattr(terminal_.slave(), &mode);
     return mode;
 }
 
-void PtyJob::type(std::string_view bytes) {
-    if (::write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-        throw std::runtime_error("typing failed");
-    }
-}
-
-void PtyJob::resize(int rows, int columns) {
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = static_cast<unsigned short>(columns);
-    ::ioctl(master_, TIOCSWINSZ, &size);
-}
-
 void PtyJob::hangUp() {
-    ::close(master_);
-    master_ = -1;
-    ::close(slave_);
-    slave_ = -1;
+    terminal_.closeMaster();
+    terminal_.closeSlave();
 }
 
 bool PtyJob::waitForOutput(std::string_view text, std::size_t from, std::chrono::milliseconds timeout) {
@@ -135,7 +112,7 @@ bool PtyJob::waitForStop(std::chrono::milliseconds timeout) {
     return stopped_;
 }
 
-std::optional<int> PtyJob::waitForEnd(std::chrono::milliseconds timeout) {
+std::optional<ExitStatus> PtyJob::waitForEnd(std::chrono::milliseconds timeout) {
     pump(timeout, [&] { return endStatus_.has_value(); });
     // Bytes written just before the end may still be on their way through the
     // terminal: give them a moment.
@@ -149,19 +126,15 @@ void PtyJob::pump(std::chrono::milliseconds timeout, const std::function<bool()>
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return;
-        pollfd fds[2] = {{master_, POLLIN, 0}, {reports_, POLLIN, 0}};
+        pollfd fds[2] = {{terminal_.master(), POLLIN, 0}, {reports_, POLLIN, 0}};
         if (::poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) return;
-        if (master_ >= 0 && (fds[0].revents & POLLIN)) {
-            char buffer[4096];
-            const ssize_t count = ::read(master_, buffer, sizeof buffer);
-            if (count > 0) output_.append(buffer, static_cast<std::size_t>(count));
-        }
+        if (fds[0].fd >= 0 && (fds[0].revents & POLLIN)) terminal_.readInto(output_);
         if (fds[1].revents & (POLLIN | POLLHUP)) {
             Report report{};
             if (::read(reports_, &report, sizeof report) != sizeof report) return;
             if (report.kind == 'P') jobPid_ = report.value;
             if (report.kind == 'S') stopped_ = true;
-            if (report.kind == 'E') endStatus_ = report.value;
+            if (report.kind == 'E') endStatus_ = ExitStatus::fromWaitStatus(report.value);
         }
     }
 }

@@ -15,6 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include "support/exit_status.h"
+#include "support/pseudo_terminal.h"
+
 namespace kelvodrum::testing {
 
 class PtyJob {
@@ -29,10 +32,10 @@ public:
     // The terminal's mode as the job's terminal has it now, and as it had it
     // before the job started.
     termios mode() const;
-    const termios& modeBeforeStart() const { return modeBeforeStart_; }
+    const termios& modeBeforeStart() const { return terminal_.settingsBefore(); }
     // Types bytes on the terminal's keyboard.
-    void type(std::string_view bytes);
-    void resize(int rows, int columns);
+    void type(std::string_view bytes) { terminal_.send(bytes); }
+    void resize(int rows, int columns) { terminal_.resize(rows, columns); }
     // Closes the terminal's master side: the terminal hangs up.
     void hangUp();
 
@@ -43,21 +46,19 @@ public:
                        std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // Waits until the job stops (true) or the timeout passes (false).
     bool waitForStop(std::chrono::milliseconds timeout = std::chrono::seconds(5));
-    // Waits for the job's end; its wait status, or nullopt on timeout.
-    std::optional<int> waitForEnd(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // Waits for the job's end; how it ended, or nullopt on timeout.
+    std::optional<ExitStatus> waitForEnd(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 private:
     void pump(std::chrono::milliseconds timeout, const std::function<bool()>& done);
 
-    int master_ = -1;
-    int slave_ = -1;
+    PseudoTerminal terminal_;
     int reports_ = -1;
     pid_t leaderPid_ = -1;
     pid_t jobPid_ = -1;
-    termios modeBeforeStart_{};
     std::string output_;
     bool stopped_ = false;
-    std::optional<int> endStatus_;
+    std::optional<ExitStatus> endStatus_;
 };
 
 }  // namespace kelvodrum::testing

@@ -1,19 +1,15 @@
-#pragma once
+#include "support/child_process.h"
 
 #include <grp.h>
 #include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <functional>
+#include "support/exit_status.h"
 
 namespace kelvodrum::testing {
 
-// Runs the body in a forked child and gives its result (0 to 255) as the
-// child's exit status, or -1 when the child did not exit normally. With
-// asNobody, a child running as root first drops to the user "nobody", so that
-// file permissions apply to it.
-inline int runInChild(const std::function<int()>& body, bool asNobody = false) {
+int runInChild(const std::function<int()>& body, bool asNobody) {
     const pid_t pid = ::fork();
     if (pid < 0) return -1;
     if (pid == 0) {
@@ -26,9 +22,10 @@ inline int runInChild(const std::function<int()>& body, bool asNobody = false) {
         }
         ::_exit(body() & 0xFF);
     }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    int waitStatus = 0;
+    if (::waitpid(pid, &waitStatus, 0) != pid) return -1;
+    const ExitStatus status = ExitStatus::fromWaitStatus(waitStatus);
+    return status.kind == ExitStatus::Kind::exited ? status.code : -1;
 }
 
 }  // namespace kelvodrum::testing

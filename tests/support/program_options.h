@@ -1,0 +1,43 @@
+#pragma once
+
+// How a test starts a real program: which one, with what arguments,
+// environment, clock, limits and user, on a terminal of what size.
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kelvodrum::testing {
+
+using namespace std::chrono_literals;
+
+inline constexpr std::chrono::milliseconds defaultTimeout = 5s;
+
+// The program under test, as built next to the tests.
+std::string kelvodrumBinary();
+
+struct PtySessionOptions {
+    std::string program = kelvodrumBinary();
+    std::vector<std::string> arguments;  // without argv[0]
+    int rows = 25;
+    int columns = 80;
+    std::string workingDirectory;  // empty: the test's own
+    // Added to a small fixed environment (PATH, HOME, TERM and the sanitizer
+    // options of the test run); the test's own environment is not passed on.
+    std::vector<std::pair<std::string, std::string>> environment;
+    // A frozen clock through libfaketime, e.g. "2002-10-05 12:00:00.000".
+    std::optional<std::string> faketime;
+    std::string timeZone = "UTC";
+    // RLIMIT_FSIZE of the child, with SIGXFSZ ignored so a write past it fails.
+    std::optional<rlim_t> fileSizeLimit;
+    // Run the program as this user and group (root ignores file permissions).
+    std::optional<std::pair<uid_t, gid_t>> runAs;
+    std::string term = "xterm-256color";
+};
+
+}  // namespace kelvodrum::testing
