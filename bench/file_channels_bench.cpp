@@ -98,7 +98,7 @@ void ChannelByteReader(benchmark::State& state) {
     std::uint64_t sum = 0;
     for (auto _ : state) {
         channels.openInput(5, readFileName());
-        FileChannel* channel = channels.inputChannel(5);
+        InputChannel* channel = channels.inputChannel(5);
         if (channel == nullptr) break;
         for (int byte = channel->peekByte(trap); byte >= 0; byte = channel->peekByte(trap)) {
             sum += static_cast<std::uint64_t>(byte);

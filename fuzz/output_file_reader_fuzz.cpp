@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to CHECK's output file reader as a file read through
-// real channels, and to the field conversion as a field's text.
+// the channels from memory (no file is opened), and to the field conversion as
+// a field's text.
 //
 // What must hold for every input:
 // - nothing crashes, leaks or overflows, and no exception leaves the reader;
@@ -16,9 +17,6 @@
 // - a stored value is the nearest integer to the field's value whenever that
 //   value lies inside the 32-bit range.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +30,7 @@
 #include "checker/output_file_reader.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
+#include "services/memory_files.h"
 
 namespace {
 
@@ -45,26 +44,7 @@ void failRule(const char* rule, int line) {
 }
 #define REQUIRE(rule) ((rule) ? void() : failRule(#rule, __LINE__))
 
-// The input as an in-memory file, opened by its /proc name. Each reading of an
-// input gets a new file: the channels lock what they open, and in the
-// fuzzer's many-threaded process the lock of a just-closed file can still be
-// in place for a moment, which made a second open of the same file fail now
-// and then.
-class ScratchFile {
-public:
-    ScratchFile(const std::uint8_t* data, std::size_t size) : fd_(memfd_create("kelvodrum-fuzz", 0)) {
-        REQUIRE(fd_ >= 0);
-        REQUIRE(pwrite(fd_, data, size, 0) == static_cast<ssize_t>(size));
-    }
-    ~ScratchFile() { close(fd_); }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-
-    std::string name() const { return "/proc/self/fd/" + std::to_string(fd_); }
-
-private:
-    int fd_;
-};
+constexpr const char* inputName = "input.DAT";
 
 void checkConversion(std::string_view text) {
     const long double value = fieldValue(text);
@@ -80,15 +60,16 @@ void checkConversion(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     checkConversion(std::string_view(reinterpret_cast<const char*>(data), size < 300 ? size : 300));
-    const ScratchFile readerFile(data, size);
+    MemoryFiles files;
+    files.add(inputName, std::string(reinterpret_cast<const char*>(data), size));
 
     ErrorTrap trap;
     int handledError = 0;
     trap.arm([&] { handledError = trap.errorNumber(); });
-    FileChannels channels(trap);
+    FileChannels channels(trap, files);
     EntryList entries;
     RunPass pass(trap);
-    readOutputFile(pass, channels, readerFile.name(), entries);
+    readOutputFile(pass, channels, inputName, entries);
 
     REQUIRE(handledError == 0 || handledError == error::inputPastEnd);
     REQUIRE(pass.restart() == (handledError != 0));
@@ -100,10 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The same bytes through the single-field operations.
     ErrorTrap plainTrap;
-    FileChannels plainChannels(plainTrap);
-    const ScratchFile plainFile(data, size);
-    plainChannels.openInput(outputFileChannel, plainFile.name());
-    FileChannel* channel = plainChannels.inputChannel(outputFileChannel);
+    FileChannels plainChannels(plainTrap, files);
+    plainChannels.openInput(outputFileChannel, inputName);
+    InputChannel* channel = plainChannels.inputChannel(outputFileChannel);
     REQUIRE(channel != nullptr);
     std::int32_t index = 0;
     while (!atEnd(*channel, plainTrap)) {

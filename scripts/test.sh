@@ -35,16 +35,10 @@ CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DKELVODRUM_BUILD_FUZZERS=ON -DKEL
 cmake --build build/fuzz -j "$jobs" --target output_file_reader_fuzz
 fuzzer="$root/build/fuzz/fuzz/output_file_reader_fuzz"
 mkdir -p build/fuzz/corpus build/fuzz/findings
-if ! "$fuzzer" -max_total_time=60 -print_final_stats=1 -artifact_prefix=build/fuzz/findings/ \
-    build/fuzz/corpus fuzz/corpus 2>build/fuzz/fuzz.log; then
+"$fuzzer" -max_total_time=60 -print_final_stats=1 -artifact_prefix=build/fuzz/findings/ \
+    build/fuzz/corpus fuzz/corpus 2>build/fuzz/fuzz.log || {
     tail -40 build/fuzz/fuzz.log
-    # A finding counts when its input breaks a rule again on its own.
-    for finding in build/fuzz/findings/*; do
-        if ! "$fuzzer" -runs=3 "$finding" >>build/fuzz/replay.log 2>&1; then
-            echo "The fuzzer's finding $finding breaks a rule again on its own." >&2
-            exit 1
-        fi
-    done
-    echo "WARNING: the fuzzer stopped on inputs that pass when replayed alone (build/fuzz/findings)." >&2
-fi
+    echo "The fuzzer found an input that breaks a rule (build/fuzz/findings)." >&2
+    exit 1
+}
 grep -E 'stat::number_of_executed_units|Done' build/fuzz/fuzz.log || true

@@ -21,7 +21,7 @@ constexpr int comma = 0x2C;
 
 // After a field: blanks, tabs and line feeds, then one comma, or a carriage
 // return together with one line feed right after it.
-void skipDelimiter(FileChannel& channel, ErrorTrap& trap) {
+void skipDelimiter(InputChannel& channel, ErrorTrap& trap) {
     int byte = channel.peekByte(trap);
     while (byte == blank || byte == tab || byte == lineFeed) {
         channel.skipByte();
@@ -45,7 +45,7 @@ struct FieldText {
 // Collects the next field and consumes the delimiter after it. Gives false,
 // having raised 62, when the field would begin where no byte is left or at a
 // Ctrl+Z.
-bool collectField(FileChannel& channel, ErrorTrap& trap, FieldText& text) {
+bool collectField(InputChannel& channel, ErrorTrap& trap, FieldText& text) {
     int byte = channel.peekByte(trap);
     while (byte == blank) {
         channel.skipByte();
@@ -83,7 +83,7 @@ bool collectField(FileChannel& channel, ErrorTrap& trap, FieldText& text) {
 
 // The next field as a list element stores it: toInt32 of its value. A field
 // of at most nine plain digits is its own value and needs no floating point.
-std::int32_t readStoredField(FileChannel& channel, ErrorTrap& trap) {
+std::int32_t readStoredField(InputChannel& channel, ErrorTrap& trap) {
     FieldText text;
     if (!collectField(channel, trap, text)) return 0;
     if (text.length <= 9) {
@@ -99,12 +99,12 @@ std::int32_t readStoredField(FileChannel& channel, ErrorTrap& trap) {
 
 }  // namespace
 
-bool atEnd(FileChannel& channel, ErrorTrap& trap) {
+bool atEnd(InputChannel& channel, ErrorTrap& trap) {
     const int byte = channel.peekByte(trap);
     return byte == noByte || byte == ctrlZ;
 }
 
-long double readNumberField(FileChannel& channel, ErrorTrap& trap) {
+long double readNumberField(InputChannel& channel, ErrorTrap& trap) {
     FieldText text;
     if (!collectField(channel, trap, text)) return 0.0L;
     return fieldValue(text.view());
@@ -112,7 +112,7 @@ long double readNumberField(FileChannel& channel, ErrorTrap& trap) {
 
 void readOutputFile(RunPass& pass, FileChannels& channels, std::string_view fileToCheck, EntryList& entries) {
     ErrorTrap& trap = channels.trap();
-    FileChannel* channel = nullptr;
+    InputChannel* channel = nullptr;
     pass([&] {
         channels.openInput(outputFileChannel, fileToCheck);
         if (!trap.pending()) channel = channels.inputChannel(outputFileChannel);

@@ -6,7 +6,7 @@ namespace kelvodrum {
 
 class EntryList;
 class ErrorTrap;
-class FileChannel;
+class InputChannel;
 class FileChannels;
 class RunPass;
 
@@ -17,12 +17,12 @@ inline constexpr int fieldCharacterLimit = 255;
 
 // The end-of-file test: true when no byte is left or the next byte is a
 // Ctrl+Z (0x1A). Consumes nothing.
-bool atEnd(FileChannel& channel, ErrorTrap& trap);
+bool atEnd(InputChannel& channel, ErrorTrap& trap);
 
 // Reads the next numeric field and the delimiter after it, and gives the
 // field's value. Raises 62 (input past end of file) when the field would begin
 // where no byte is left or at a Ctrl+Z; the value is then 0.
-long double readNumberField(FileChannel& channel, ErrorTrap& trap);
+long double readNumberField(InputChannel& channel, ErrorTrap& trap);
 
 // Opens fileToCheck on channel 5, reads its fields two at a time into entries
 // until the end-of-file test is true, and closes the channel. The trap is

@@ -7,50 +7,68 @@
 #include <string_view>
 #include <vector>
 
+#include "services/channel_files.h"
 #include "services/error_numbers.h"
 
 namespace kelvodrum {
 
 class ErrorTrap;
 
-enum class ChannelMode { input, output };
-enum class DeviceKind { disk, device };
-
-// One open file bound to a channel number, in one direction.
-class FileChannel {
+// What every open channel has: its number, the name it was opened by and the
+// file behind it.
+class Channel {
 public:
-    static constexpr std::size_t blockSize = 128;
+    virtual ~Channel() = default;
 
     int number = 0;
+    std::string name;
+    // The descriptor to release on closing; -1 when the system holds nothing.
     int fd = -1;
     DeviceKind kind = DeviceKind::disk;
-    ChannelMode mode = ChannelMode::output;
-    std::string name;
-    // Input: file offset of the buffer's first byte. Output: bytes written.
-    std::uint64_t position = 0;
-    // Output: bytes since the last line end. Input: next unread buffer index.
-    std::uint32_t column = 0;
-    std::uint32_t fillCount = 0;
-    std::array<std::uint8_t, blockSize> buffer{};
+};
 
-    // Input: the next unread byte, or -1 when no byte is left. Reads the next
-    // block when the buffer is used up; a failed read raises its error on the
-    // trap and counts as the end.
+// A channel opened for reading: the file is read one block at a time.
+class InputChannel final : public Channel {
+public:
+    std::unique_ptr<BlockSource> source;
+    // File offset of the buffer's first byte.
+    std::uint64_t position = 0;
+    // The next unread buffer index, and how many bytes the buffer holds.
+    std::uint32_t next = 0;
+    std::uint32_t fillCount = 0;
+    std::array<std::uint8_t, channelBlockSize> buffer{};
+
+    // The next unread byte, or -1 when no byte is left. Reads the next block
+    // when the buffer is used up; a failed read raises its error on the trap
+    // and counts as the end.
     int peekByte(ErrorTrap& trap) {
-        if (column < fillCount) return buffer[column];
-        return readNextBlock(trap) ? buffer[column] : -1;
+        if (next < fillCount) return buffer[next];
+        return readNextBlock(trap) ? buffer[next] : -1;
     }
-    // Input: consumes the byte that peekByte just gave.
-    void skipByte() { ++column; }
+    // Consumes the byte that peekByte just gave.
+    void skipByte() { ++next; }
 
     bool readNextBlock(ErrorTrap& trap);
+};
+
+// A channel opened for writing: text and line ends go to the file as they come.
+class OutputChannel final : public Channel {
+public:
+    std::unique_ptr<LineSink> sink;
+    // Bytes written to a disk file.
+    std::uint64_t position = 0;
+    // Bytes since the last line end.
+    std::uint32_t column = 0;
 };
 
 // The table of open channels. Every failing operation raises its error number
 // on the trap and returns normally.
 class FileChannels {
 public:
+    // Channels on the system's files.
     explicit FileChannels(ErrorTrap& trap);
+    // Channels on the files of the given store, which must outlive them.
+    FileChannels(ErrorTrap& trap, FileStore& files);
     ~FileChannels();
     FileChannels(const FileChannels&) = delete;
     FileChannels& operator=(const FileChannels&) = delete;
@@ -66,25 +84,32 @@ public:
 
     // The open input channel with that number, for byte reading; raises 52
     // (not open) or 54 (an output channel) and gives nullptr otherwise.
-    FileChannel* inputChannel(int number);
+    InputChannel* inputChannel(int number);
     // The open channel with that number, or nullptr.
-    const FileChannel* find(int number) const;
+    const Channel* find(int number) const;
+    const InputChannel* findInput(int number) const { return dynamic_cast<const InputChannel*>(find(number)); }
+    const OutputChannel* findOutput(int number) const { return dynamic_cast<const OutputChannel*>(find(number)); }
     bool empty() const { return open_.empty(); }
 
     ErrorTrap& trap() { return trap_; }
 
 private:
-    using ChannelList = std::vector<std::unique_ptr<FileChannel>>;
+    using ChannelList = std::vector<std::unique_ptr<Channel>>;
 
-    void open(int number, std::string_view name, ChannelMode mode);
+    // The checks every open makes before the file is touched; false when one
+    // failed and raised its error.
+    bool mayOpen(int number, std::string_view name);
     ChannelList::const_iterator positionOf(int number) const;
-    // The open channel with that number in that mode; raises 52 (not open) or
-    // 54 (the other mode) and gives nullptr otherwise.
-    FileChannel* channelIn(ChannelMode mode, int number);
-    // One write call; on success the bytes count in the column and position.
-    bool writeBytes(FileChannel& channel, std::string_view bytes);
-    bool writeLineEndOn(FileChannel& channel);
+    // The open channel with that number of that type; raises 52 (not open) or
+    // 54 (the other type) and gives nullptr otherwise.
+    template <typename Type>
+    Type* channelOf(int number);
+    // One write; on success the bytes count in the column and position.
+    bool writeBytes(OutputChannel& channel, std::string_view bytes);
+    bool writeLineEndOn(OutputChannel& channel);
 
+    std::unique_ptr<FileStore> ownFiles_;
+    FileStore& files_;
     ErrorTrap& trap_;
     // Most recently opened first.
     ChannelList open_;

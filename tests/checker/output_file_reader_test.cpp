@@ -212,7 +212,7 @@ TEST(ReaderFieldTest, FieldsGiveTheirValueBeforeStoringAndEndAtCtrlZ) {
     channels.openInput(outputFileChannel, folder.write("fields.dat",
                                                        "911.5,&H38F \t9.11E2\r\n  \x1A"
                                                        "7"));
-    FileChannel* channel = channels.inputChannel(outputFileChannel);
+    InputChannel* channel = channels.inputChannel(outputFileChannel);
     ASSERT_NE(channel, nullptr);
     EXPECT_EQ(readNumberField(*channel, trap), 911.5L);
     EXPECT_EQ(readNumberField(*channel, trap), 911.0L);

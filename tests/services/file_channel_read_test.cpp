@@ -8,6 +8,7 @@
 
 #include "services/error_trap.h"
 #include "services/file_channels.h"
+#include "services/memory_files.h"
 #include "support/temp_folder.h"
 
 namespace kelvodrum {
@@ -20,7 +21,7 @@ std::string everyByteValue(std::size_t size) {
 }
 
 // Reads every byte left on the channel through peekByte and skipByte.
-std::string readAll(FileChannel& channel, ErrorTrap& trap) {
+std::string readAll(InputChannel& channel, ErrorTrap& trap) {
     std::string bytes;
     for (int byte = channel.peekByte(trap); byte >= 0; byte = channel.peekByte(trap)) {
         bytes += static_cast<char>(byte);
@@ -39,7 +40,7 @@ protected:
 TEST_F(FileChannelRead, BlocksOf128GiveEveryByteInOrder) {
     const std::string content = everyByteValue(300);
     channels.openInput(5, folder.write("in.DAT", content));
-    FileChannel* channel = channels.inputChannel(5);
+    InputChannel* channel = channels.inputChannel(5);
     ASSERT_NE(channel, nullptr);
     EXPECT_EQ(channel->fillCount, 128u);
 
@@ -53,7 +54,7 @@ TEST_F(FileChannelRead, BlocksOf128GiveEveryByteInOrder) {
 
 TEST_F(FileChannelRead, AnEmptyFileEndsAtOnce) {
     channels.openInput(5, folder.write("empty.DAT", ""));
-    FileChannel* channel = channels.inputChannel(5);
+    InputChannel* channel = channels.inputChannel(5);
     ASSERT_NE(channel, nullptr);
     EXPECT_EQ(channel->peekByte(trap), -1);
     EXPECT_FALSE(trap.pending());
@@ -84,7 +85,7 @@ TEST_F(FileChannelRead, ADeviceIsReadAsAStream) {
         ::_exit(0);
     }
     channels.openInput(5, fifo);
-    FileChannel* channel = channels.inputChannel(5);
+    InputChannel* channel = channels.inputChannel(5);
     ASSERT_NE(channel, nullptr);
     EXPECT_EQ(channel->kind, DeviceKind::device);
     EXPECT_EQ(channel->fillCount, 0u);
@@ -96,7 +97,7 @@ TEST_F(FileChannelRead, ADeviceIsReadAsAStream) {
 
 TEST_F(FileChannelRead, AFailedReadEndsTheInputAndRaisesItsError) {
     channels.openInput(5, folder.write("in.DAT", everyByteValue(300)));
-    FileChannel* channel = channels.inputChannel(5);
+    InputChannel* channel = channels.inputChannel(5);
     ASSERT_NE(channel, nullptr);
     // The descriptor closed behind the channel's back: the next block fails.
     ::close(channel->fd);
@@ -108,6 +109,34 @@ TEST_F(FileChannelRead, AFailedReadEndsTheInputAndRaisesItsError) {
     EXPECT_EQ(trap.errorNumber(), error::internal);
     EXPECT_EQ(channel->fillCount, 0u);
     channel->fd = -1;
+}
+
+// The same channels on files held in memory: no descriptor, the same blocks.
+TEST(MemoryFileChannels, ReadInBlocksAndWriteWithoutTheDisk) {
+    MemoryFiles files;
+    const std::string content = everyByteValue(300);
+    files.add("in.DAT", content);
+    ErrorTrap trap;
+    FileChannels channels(trap, files);
+
+    channels.openInput(5, "in.DAT");
+    InputChannel* channel = channels.inputChannel(5);
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->fd, -1);
+    EXPECT_EQ(channel->fillCount, 128u);
+    EXPECT_EQ(readAll(*channel, trap), content);
+    EXPECT_EQ(channel->position, 300u);
+
+    channels.openOutput(3, "out.CHK");
+    channels.tabTo(3, 4);
+    channels.writeNumber(3, -7);
+    channels.writeLineEnd(3);
+    channels.closeAll();
+    EXPECT_EQ(files.bytes("out.CHK"), "   -7 \r\n");
+
+    channels.openInput(5, "missing.DAT");
+    EXPECT_EQ(trap.errorNumber(), error::fileNotFound);
+    EXPECT_TRUE(channels.empty());
 }
 
 }  // namespace

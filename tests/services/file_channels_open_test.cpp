@@ -30,7 +30,7 @@ protected:
     std::uint8_t open(Direction direction, const std::string& name) {
         trap.clearError();
         const long before = testing::openDescriptorCount();
-        const FileChannel* wasOpen = channels.find(1);
+        const Channel* wasOpen = channels.find(1);
         if (direction == Direction::output) {
             channels.openOutput(1, name);
         } else {
@@ -101,8 +101,8 @@ TEST_F(FileChannelsOpen, ChannelNumbersNegativeOrInUse) {
 TEST_F(FileChannelsOpen, InputLeavesTheFileAsItIs) {
     folder.write("empty.DAT", "");
     ASSERT_EQ(open(Direction::input, folder.path("empty.DAT")), 0);
-    EXPECT_EQ(channels.find(1)->fillCount, 0u);
-    EXPECT_EQ(channels.find(1)->mode, ChannelMode::input);
+    EXPECT_EQ(channels.findInput(1)->fillCount, 0u);
+    EXPECT_NE(channels.findInput(1), nullptr);
     channels.closeAll();
     EXPECT_TRUE(folder.exists("empty.DAT"));
     EXPECT_EQ(folder.read("empty.DAT"), "");

@@ -21,7 +21,7 @@ protected:
         EXPECT_FALSE(trap.pending()) << int(trap.errorNumber());
         return name;
     }
-    std::uint32_t column() const { return channels.find(1)->column; }
+    std::uint32_t column() const { return channels.findOutput(1)->column; }
 };
 
 TEST_F(FileChannelsWrite, ExistingFileIsEmptiedAndHoldsOnlyWhatIsWritten) {
@@ -67,7 +67,7 @@ TEST_F(FileChannelsWrite, ColumnAndPositionFollowTheWrites) {
     EXPECT_EQ(column(), 0u);
     channels.writeNumber(1, -2147483647 - 1);
     EXPECT_EQ(column(), 12u);
-    EXPECT_EQ(channels.find(1)->position, 22u);
+    EXPECT_EQ(channels.findOutput(1)->position, 22u);
 }
 
 TEST_F(FileChannelsWrite, TabToOnALineOfEightBytes) {
