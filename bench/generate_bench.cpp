@@ -36,7 +36,7 @@ void channelLineWriter(benchmark::State& state) {
     ErrorTrap trap;
     FileChannels channels(trap);
     const std::string name = scratchFileName("channel");
-    channels.openOutput(outputChannel, name);
+    channels.openOutput(generatedFileChannel, name);
 
     int day = 0;
     for (auto _ : state) {

@@ -76,14 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto count = static_cast<std::size_t>(entries.count());
     REQUIRE(count <= (size + 1) / 2);
     if (handledError == 0) REQUIRE(count <= size / 2);
-    REQUIRE((channels.find(outputFileChannel) != nullptr) == (handledError != 0));
+    REQUIRE((channels.find(fileToCheckChannel) != nullptr) == (handledError != 0));
     channels.closeAll();
 
     // The same bytes through the single-field operations.
     ErrorTrap plainTrap;
     FileChannels plainChannels(plainTrap, files);
-    plainChannels.openInput(outputFileChannel, inputName);
-    InputChannel* channel = plainChannels.inputChannel(outputFileChannel);
+    plainChannels.openInput(fileToCheckChannel, inputName);
+    InputChannel* channel = plainChannels.inputChannel(fileToCheckChannel);
     REQUIRE(channel != nullptr);
     std::int32_t index = 0;
     while (!atEnd(*channel, plainTrap)) {

@@ -12,8 +12,17 @@ namespace kelvodrum {
 namespace {
 
 constexpr int channel = checkReportChannel;
-constexpr std::string_view lineNumberMask = "* ######";
 const std::string ruleLine(50, '-');
+
+// A hit row's line number: right-aligned in eight places with its sign
+// right before the digits, and never cut.
+std::string lineNumberText(std::int32_t index) {
+    std::string number = numberString(index);
+    if (number.front() == ' ') number.erase(0, 1);
+    constexpr std::size_t places = 8;
+    if (number.size() < places) number.insert(0, places - number.size(), ' ');
+    return number;
+}
 
 void writeRule(RunPass& pass, FileChannels& channels) {
     pass([&] {
@@ -99,7 +108,7 @@ std::int32_t hitOdds(std::int32_t entryCount, std::int32_t hitCount) { return en
 void writeHitRow(RunPass& pass, FileChannels& channels, std::int32_t index, const Entry& entry) {
     pass([&] {
         channels.tabTo(channel, 1);
-        channels.writeText(channel, formatUsing(lineNumberMask, index));
+        channels.writeText(channel, lineNumberText(index));
     });
     pass([&] {
         channels.tabTo(channel, 15);

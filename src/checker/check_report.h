@@ -18,8 +18,8 @@ inline constexpr int checkReportChannel = 3;
 // integer quotient. hitCount must be above 0.
 std::int32_t hitOdds(std::int32_t entryCount, std::int32_t hitCount);
 
-// One row of the hit table on channel 3: the entry's index in the "* ######"
-// mask from column 1 (tested), then the date number from column 15 and the
+// One row of the hit table on channel 3: the entry's index right-aligned in eight
+// places (never cut) from column 1 (tested), then the date number from column 15 and the
 // pick-3 number from column 25 and the line end (tested).
 void writeHitRow(RunPass& pass, FileChannels& channels, std::int32_t index, const Entry& entry);
 

@@ -14,6 +14,7 @@
 #include "console/screen_items.h"
 #include "console/summary_box.h"
 #include "console/text_screen.h"
+#include "services/default_file_names.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "services/file_error_handler.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr int shownPage = 1;
 constexpr int explanationPage = 5;
 
-constexpr std::string_view defaultOutputFileName = "Kelvodrum.DAT";
 constexpr std::string_view defaultReportFileName = "Kelvodrum.CHK";
 
 // What one pass of the run works on; set anew at every start.
@@ -55,7 +55,10 @@ void drawExplanation(TextScreen& screen) {
     placeText(screen, 3, 5, "This function checks for situations when a pick-3 combination", LineEnd::newLine);
     placeText(screen, 4, 5, "is equal to its date expressed in the American format;", LineEnd::newLine);
     placeText(screen, 5, 5, "e.g. combination: 911; date: Sept. 11 (9/11 => 911.", LineEnd::newLine);
-    placeText(screen, 7, 5, "*** Default filenames: Kelvodrum.DAT; Kelvodrum.CHK.", LineEnd::newLine);
+    placeText(screen, 7, 5,
+              "*** Default filenames: " + std::string(defaultOutputFileName) + "; " +
+                  std::string(defaultReportFileName) + ".",
+              LineEnd::newLine);
     drawPromptFrame(screen, 13, glyph::lightShade);
     screen.copyPage(explanationPage, shownPage);
     screen.selectOutputPage(shownPage);

@@ -114,8 +114,8 @@ void readOutputFile(RunPass& pass, FileChannels& channels, std::string_view file
     ErrorTrap& trap = channels.trap();
     InputChannel* channel = nullptr;
     pass([&] {
-        channels.openInput(outputFileChannel, fileToCheck);
-        if (!trap.pending()) channel = channels.inputChannel(outputFileChannel);
+        channels.openInput(fileToCheckChannel, fileToCheck);
+        if (!trap.pending()) channel = channels.inputChannel(fileToCheckChannel);
     });
     if (channel == nullptr) return;
 
@@ -135,7 +135,7 @@ void readOutputFile(RunPass& pass, FileChannels& channels, std::string_view file
         });
         if (pass.restart()) return;
     }
-    pass([&] { channels.closeChannel(outputFileChannel); });
+    pass([&] { channels.closeChannel(fileToCheckChannel); });
 }
 
 }  // namespace kelvodrum

@@ -10,8 +10,8 @@ class InputChannel;
 class FileChannels;
 class RunPass;
 
-// The channel on which the output file is read.
-inline constexpr int outputFileChannel = 5;
+// The channel CHECK reads the file to check on.
+inline constexpr int fileToCheckChannel = 5;
 // The most characters one field collects.
 inline constexpr int fieldCharacterLimit = 255;
 

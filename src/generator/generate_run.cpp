@@ -15,6 +15,7 @@
 #include "generator/day_table.h"
 #include "generator/output_lines.h"
 #include "generator/random_source.h"
+#include "services/default_file_names.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "services/file_error_handler.h"
@@ -24,8 +25,6 @@
 namespace kelvodrum {
 
 namespace {
-
-constexpr std::string_view defaultOutputFileName = "Kelvodrum.DAT";
 
 // The first screen is composed here while page 1 stays shown.
 constexpr int firstScreenPage = 3;
@@ -42,7 +41,7 @@ void drawFirstScreen(TextScreen& screen) {
     placeText(screen, 8, 10, "Then, it starts with day 1 again, till day 365...", LineEnd::newLine);
     placeText(screen, 10, 10, "The cycle continues until you press X or F10.", LineEnd::newLine);
     placeText(screen, 12, 10, "*** The dates and pick-3 combinations are saved ", LineEnd::newLine);
-    placeText(screen, 13, 10, "to a disk file; default: Kelvodrum.DAT ***", LineEnd::newLine);
+    placeText(screen, 13, 10, "to a disk file; default: " + std::string(defaultOutputFileName) + " ***", LineEnd::newLine);
     placeText(screen, 20, 14, doubleLineEdge(glyph::doubleDownRight, 39, glyph::doubleDownLeft), LineEnd::newLine);
     placeText(screen, 21, 14, charText(glyph::doubleVertical));
     placeText(screen, 22, 14, charText(glyph::doubleVertical));
@@ -85,14 +84,14 @@ void runGenerate(RunContext& context, RandomSource& random, LocalClock& clock) {
         RunPass pass(trap);
 
         drawFirstScreen(screen);
-        placeText(screen, 22, 15, " (Kelvodrum.DAT) ");
+        placeText(screen, 22, 15, " (" + std::string(defaultOutputFileName) + ") ");
         std::string outputFileName = context.editor.readLine();
         if (outputFileName.empty()) outputFileName = defaultOutputFileName;
 
         drawRunningScreen(screen);
         random.seed(clockSeed(random, clock));
         std::int32_t combinationCount = 0;
-        pass([&] { channels.openOutput(outputChannel, outputFileName); });
+        pass([&] { channels.openOutput(generatedFileChannel, outputFileName); });
         if (pass.restart()) continue;
 
         // Whole cycles of the year, until a key is found after a cycle.

@@ -15,12 +15,12 @@ std::string digitText(int digit) { return numberString(digit).substr(1); }
 }  // namespace
 
 void writeOutputLine(FileChannels& channels, RandomSource& random, std::string_view dayLabel) {
-    channels.writeText(outputChannel, dayLabel);
-    channels.writeText(outputChannel, "  ");
-    channels.writeText(outputChannel, digitText(random.nextDigit()));
-    channels.writeText(outputChannel, digitText(random.nextDigit()));
-    channels.writeText(outputChannel, digitText(random.nextDigit()));
-    channels.writeLineEnd(outputChannel);
+    channels.writeText(generatedFileChannel, dayLabel);
+    channels.writeText(generatedFileChannel, "  ");
+    channels.writeText(generatedFileChannel, digitText(random.nextDigit()));
+    channels.writeText(generatedFileChannel, digitText(random.nextDigit()));
+    channels.writeText(generatedFileChannel, digitText(random.nextDigit()));
+    channels.writeLineEnd(generatedFileChannel);
 }
 
 }  // namespace kelvodrum

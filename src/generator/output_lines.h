@@ -7,8 +7,8 @@ namespace kelvodrum {
 class FileChannels;
 class RandomSource;
 
-// GENERATE writes its output file on this channel.
-inline constexpr int outputChannel = 1;
+// The channel GENERATE writes its output file on.
+inline constexpr int generatedFileChannel = 1;
 
 // One output line on the output channel: the day label, two blanks, three
 // drawn digits and the line end, each piece one write. A failing write raises

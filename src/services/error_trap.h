@@ -30,11 +30,13 @@ private:
     bool pending_ = false;
 };
 
-// One pass of a run: each statement runs, then the trap is tested; once the
-// handler has run, the rest of the pass is skipped and the run starts over.
+// One pass of a run: each statement that works on a channel or the entry list
+// runs, then the trap is tested; once the handler has run, the rest of the
+// pass is skipped and the run starts over. Drawing raises no error and needs
+// no test.
 //
 //     RunPass pass(trap);
-//     pass([&] { screen.moveCursor(4, 10); screen.print(text); screen.newLine(); });
+//     pass([&] { channels.openOutput(generatedFileChannel, name); });
 //     if (pass.restart()) continue;
 class RunPass {
 public:

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "checker/entry_list.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
+#include "services/memory_files.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 
@@ -113,6 +115,28 @@ TEST(CheckReportTest, HitIndexOfNineOrTenDigitsIsWrittenWhole) {
                                            "123456789" + blanks(5) + " 7 " + blanks(7) + " 7 " + crlf +
                                            "2147483647" + blanks(4) + " 911 " + blanks(5) + " 911 " + crlf);
     EXPECT_FALSE(trap.pending());
+}
+
+TEST(CheckReportTest, HitRowLineNumbersRightAlignInEightPlacesAndAreNeverCut) {
+    const struct {
+        std::int32_t index;
+        std::string text;
+    } cases[] = {
+        {1, "       1"},          {42, "      42"},           {365, "     365"},
+        {12345678, "12345678"},   {100000000, "100000000"}, {-5, "      -5"},
+        {std::numeric_limits<std::int32_t>::min(), "-2147483648"},
+    };
+    for (const auto& c : cases) {
+        MemoryFiles files;
+        ErrorTrap trap;
+        FileChannels channels(trap, files);
+        RunPass pass(trap);
+        channels.openOutput(checkReportChannel, "rows.chk");
+        writeHitRow(pass, channels, c.index, Entry{7, 7});
+        const std::string bytes(files.bytes("rows.chk"));
+        // The number ends where the blanks up to the date begin.
+        EXPECT_EQ(bytes.substr(0, bytes.find_first_of(' ', bytes.find_first_not_of(' '))), c.text) << c.index;
+    }
 }
 
 TEST(CheckReportTest, OddsAreRoundedDown) {

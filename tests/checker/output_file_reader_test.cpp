@@ -209,10 +209,10 @@ TEST(ReaderFieldTest, FieldsGiveTheirValueBeforeStoringAndEndAtCtrlZ) {
     TempFolder folder;
     ErrorTrap trap;
     FileChannels channels(trap);
-    channels.openInput(outputFileChannel, folder.write("fields.dat",
+    channels.openInput(fileToCheckChannel, folder.write("fields.dat",
                                                        "911.5,&H38F \t9.11E2\r\n  \x1A"
                                                        "7"));
-    InputChannel* channel = channels.inputChannel(outputFileChannel);
+    InputChannel* channel = channels.inputChannel(fileToCheckChannel);
     ASSERT_NE(channel, nullptr);
     EXPECT_EQ(readNumberField(*channel, trap), 911.5L);
     EXPECT_EQ(readNumberField(*channel, trap), 911.0L);

@@ -38,7 +38,7 @@ inline ReadOutcome readFile(const std::string& path) {
     readOutputFile(pass, channels, path, entries);
     outcome.entries = pairsOf(entries);
     outcome.restarted = pass.restart();
-    outcome.channelStillOpen = channels.find(outputFileChannel) != nullptr;
+    outcome.channelStillOpen = channels.find(fileToCheckChannel) != nullptr;
     return outcome;
 }
 

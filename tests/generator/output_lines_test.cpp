@@ -22,7 +22,7 @@ protected:
     int writeLines(RandomSource& random, int count) {
         ErrorTrap trap;
         FileChannels channels(trap);
-        channels.openOutput(outputChannel, path_);
+        channels.openOutput(generatedFileChannel, path_);
         if (trap.pending()) return trap.errorNumber();
         for (int day = 1; day <= count; ++day) writeOutputLine(channels, random, dayTable::label(day));
         const int error = trap.pending() ? trap.errorNumber() : 0;

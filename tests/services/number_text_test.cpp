@@ -38,21 +38,5 @@ TEST(NumberText, DigitOfANumberStringFromItsSecondCharacter) {
     }
 }
 
-TEST(FormatUsing, LineNumberMaskRightAlignsInEightPlacesAndNeverCuts) {
-    const NumberCase cases[] = {
-        {1, "       1"},          {42, "      42"},
-        {365, "     365"},        {0, "       0"},
-        {12345678, "12345678"},   {99999999, "99999999"},
-        {100000000, "100000000"}, {123456789, "123456789"},
-        {-5, "      -5"},         {std::numeric_limits<std::int32_t>::min(), "-2147483648"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(formatUsing("* ######", c.value), c.text) << c.value;
-}
-
-TEST(FormatUsing, FillCharacterAndTextAroundTheField) {
-    EXPECT_EQ(formatUsing("*x###", 42), "xxx42");
-    EXPECT_EQ(formatUsing("No. ### ok", 7), "No.   7 ok");
-}
-
 }  // namespace
 }  // namespace kelvodrum
