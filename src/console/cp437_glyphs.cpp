@@ -74,6 +74,37 @@ constexpr std::array<Utf8Glyph, 256> buildUtf8Table() {
 
 constexpr std::array<Utf8Glyph, 256> utf8Table = buildUtf8Table();
 
+// The 7-bit forms, eight codes to a line. Codes 32 to 126 are themselves.
+constexpr std::string_view lowSevenBit =
+    " @@*****"                       // 0-7: blank, faces, suits, bullet
+    "#oOmfdd*"                       // 8-15: inverse bullet, circles, male, female, notes, sun
+    "><|!PS-|"                       // 16-23: pointers, arrows, pilcrow, section, bar
+    "^v><L-^v";                      // 24-31: arrows, right angle, triangles
+constexpr char houseSevenBit = '^';  // code 127
+// Codes 179 to 218 are box drawings and stand for DEC special graphics glyphs:
+// j ┘, k ┐, l ┌, m └, n ┼, q ─, t ├, u ┤, v ┴, w ┬, x │.
+constexpr std::string_view highSevenBit =
+    "Cueaaaac"   // 128
+    "eeeiiiAA"   // 136
+    "EaAooouu"   // 144
+    "yOUcLYPf"   // 152: ... cent, pound, yen, peseta, florin
+    "aiounNao"   // 160
+    "?--//!<>"   // 168: ... not signs, halves and quarters, guillemets
+    ":%#xuuuk"   // 176: shades, then box drawings
+    "kuxkjjjk"   // 184
+    "mvwtqntt"   // 192
+    "mlvwtqnv"   // 200
+    "vwwmmlln"   // 208
+    "njl#_||\""  // 216: box drawings, then full and half blocks
+    "aBGpSsut"   // 224: Greek letters
+    "FOOd8fen"   // 232: ... infinity, ..., intersection
+    "=+><||/~"   // 240: identical to, plus-minus, ..., integral halves, division, almost equal
+    "o..vn2# ";  // 248: degree, dots, root, superscripts, square, no-break space
+static_assert(lowSevenBit.size() == 32 && highSevenBit.size() == 128);
+
+constexpr int firstBoxDrawing = 179;
+constexpr int lastBoxDrawing = 218;
+
 }  // namespace
 
 char32_t cp437CodePoint(std::uint8_t code) { return codePointOf(code); }
@@ -81,6 +112,13 @@ char32_t cp437CodePoint(std::uint8_t code) { return codePointOf(code); }
 std::string_view cp437Utf8(std::uint8_t code) {
     const Utf8Glyph& glyph = utf8Table[code];
     return {glyph.bytes.data(), glyph.length};
+}
+
+SevenBitGlyph cp437SevenBit(std::uint8_t code) {
+    if (code < 32) return {lowSevenBit[code], false};
+    if (code < 127) return {static_cast<char>(code), false};
+    if (code == 127) return {houseSevenBit, false};
+    return {highSevenBit[code - 128U], code >= firstBoxDrawing && code <= lastBoxDrawing};
 }
 
 }  // namespace kelvodrum

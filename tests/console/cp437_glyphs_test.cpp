@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cwchar>
+#include <map>
 
 namespace kelvodrum {
 namespace {
@@ -51,6 +52,96 @@ TEST(Cp437Glyphs, EveryCodeIsOneCellOfValidUtf8AndNoControlCode) {
         EXPECT_EQ(decoded, cp437CodePoint(byte)) << "code " << code;
         EXPECT_EQ(::wcwidth(static_cast<wchar_t>(decoded)), 1) << "code " << code;
     }
+}
+
+TEST(Cp437SevenBit, EveryCodeIsOnePrintableSevenBitByte) {
+    constexpr std::string_view decLineGlyphs = "jklmnqtuvwx";
+    for (int code = 0; code < 256; ++code) {
+        const SevenBitGlyph glyph = cp437SevenBit(static_cast<std::uint8_t>(code));
+        EXPECT_TRUE(glyph.byte >= 0x20 && glyph.byte <= 0x7E)
+            << "code " << code << " gives " << int{glyph.byte};
+        if (glyph.lineDrawing) {
+            EXPECT_NE(decLineGlyphs.find(glyph.byte), std::string_view::npos)
+                << "code " << code << " is not a DEC line glyph: " << glyph.byte;
+        }
+        if (code >= 32 && code <= 126) {
+            EXPECT_EQ(glyph.byte, code);
+            EXPECT_FALSE(glyph.lineDrawing) << "code " << code;
+        }
+    }
+}
+
+TEST(Cp437SevenBit, GlyphsWithoutALineFormAreTheirNearestAscii) {
+    const std::pair<int, char> cases[] = {
+        {0, ' '},   {1, '@'},   {7, '*'},   {10, 'O'},  {13, 'd'},  {24, '^'},  {27, '<'},
+        {127, '^'}, {128, 'C'}, {130, 'e'}, {165, 'N'}, {176, ':'}, {177, '%'}, {178, '#'},
+        {219, '#'}, {225, 'B'}, {241, '+'}, {248, 'o'}, {255, ' '},
+    };
+    for (const auto& [code, byte] : cases) {
+        const SevenBitGlyph glyph = cp437SevenBit(static_cast<std::uint8_t>(code));
+        EXPECT_EQ(glyph.byte, byte) << "code " << code;
+        EXPECT_FALSE(glyph.lineDrawing) << "code " << code;
+    }
+}
+
+// The directions in which a line glyph reaches the cell's edges.
+enum Arm { up = 1, down = 2, left = 4, right = 8 };
+
+TEST(Cp437SevenBit, EveryBoxDrawingIsTheDecLineGlyphWithTheSameArms) {
+    // Box drawings by Unicode character, single and double lines alike.
+    const std::map<char32_t, int> unicodeArms = {
+        {0x2500, left | right},
+        {0x2502, up | down},
+        {0x250C, down | right},
+        {0x2510, down | left},
+        {0x2514, up | right},
+        {0x2518, up | left},
+        {0x251C, up | down | right},
+        {0x2524, up | down | left},
+        {0x252C, down | left | right},
+        {0x2534, up | left | right},
+        {0x253C, up | down | left | right},
+    };
+    const auto armsOf = [&](char32_t c) -> int {
+        // U+2550 to U+256C: the double and mixed forms, in groups that share arms.
+        if (c == 0x2550) return left | right;
+        if (c == 0x2551) return up | down;
+        if (c >= 0x2552 && c <= 0x2554) return down | right;
+        if (c >= 0x2555 && c <= 0x2557) return down | left;
+        if (c >= 0x2558 && c <= 0x255A) return up | right;
+        if (c >= 0x255B && c <= 0x255D) return up | left;
+        if (c >= 0x255E && c <= 0x2560) return up | down | right;
+        if (c >= 0x2561 && c <= 0x2563) return up | down | left;
+        if (c >= 0x2564 && c <= 0x2566) return down | left | right;
+        if (c >= 0x2567 && c <= 0x2569) return up | left | right;
+        if (c >= 0x256A && c <= 0x256C) return up | down | left | right;
+        const auto found = unicodeArms.find(c);
+        return found == unicodeArms.end() ? 0 : found->second;
+    };
+    const std::map<char, int> decArms = {
+        {'j', up | left},
+        {'k', down | left},
+        {'l', down | right},
+        {'m', up | right},
+        {'n', up | down | left | right},
+        {'q', left | right},
+        {'t', up | down | right},
+        {'u', up | down | left},
+        {'v', up | left | right},
+        {'w', down | left | right},
+        {'x', up | down},
+    };
+    int boxDrawings = 0;
+    for (int code = 0; code < 256; ++code) {
+        const auto byte = static_cast<std::uint8_t>(code);
+        const int arms = armsOf(cp437CodePoint(byte));
+        const SevenBitGlyph glyph = cp437SevenBit(byte);
+        EXPECT_EQ(glyph.lineDrawing, arms != 0) << "code " << code;
+        if (arms == 0 || !glyph.lineDrawing) continue;
+        ++boxDrawings;
+        EXPECT_EQ(decArms.at(glyph.byte), arms) << "code " << code << " drawn as " << glyph.byte;
+    }
+    EXPECT_EQ(boxDrawings, 40);
 }
 
 }  // namespace
