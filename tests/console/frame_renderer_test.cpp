@@ -41,12 +41,26 @@ ScreenPage menuPage() {
     return page;
 }
 
+// The glyph a terminal shows for a code: its code page 437 glyph in UTF-8, or
+// in 7-bit form the ASCII character or DEC special graphics line glyph.
+char32_t shownGlyph(std::uint8_t code, GlyphSet glyphs) {
+    if (glyphs == GlyphSet::utf8) return cp437CodePoint(code);
+    const SevenBitGlyph glyph = cp437SevenBit(code);
+    if (!glyph.lineDrawing) return static_cast<char32_t>(glyph.byte);
+    constexpr std::string_view decLetters = "jklmnqtuvwx";
+    constexpr char32_t decLines[] = {0x2518, 0x2510, 0x250C, 0x2514, 0x253C, 0x2500,
+                                     0x251C, 0x2524, 0x2534, 0x252C, 0x2502};
+    const std::size_t at = decLetters.find(glyph.byte);
+    return at == std::string_view::npos ? U'?' : decLines[at];
+}
+
 // Every cell of the part of the page that fits shows the page's glyph and colours.
-void expectShows(const VtermScreen& terminal, const ScreenPage& page, int rows, int columns) {
+void expectShows(const VtermScreen& terminal, const ScreenPage& page, int rows, int columns,
+                 GlyphSet glyphs = GlyphSet::utf8) {
     for (int row = 1; row <= rows; ++row) {
         for (int column = 1; column <= columns; ++column) {
             const Cell cell = page.at(row, column);
-            ASSERT_EQ(terminal.glyph(row, column), cp437CodePoint(cell.code)) << row << "," << column;
+            ASSERT_EQ(terminal.glyph(row, column), shownGlyph(cell.code, glyphs)) << row << "," << column;
             ASSERT_EQ(terminal.foreground(row, column), expectedPaletteIndex(cell.attribute & 15))
                 << row << "," << column;
             ASSERT_EQ(terminal.background(row, column), expectedPaletteIndex(cell.attribute >> 4))
@@ -100,6 +114,102 @@ TEST(FrameRenderer, EveryCodeAndAttributeIsAGlyphAndNoContentByteActsAsControl) 
             }
         }
     }
+}
+
+// A page holding every code with many attributes, so that line glyphs, ASCII
+// letters that DEC special graphics would turn into line glyphs, and colour
+// changes all follow one another.
+ScreenPage everyCodePage() {
+    ScreenPage page(80, 25, Cell{});
+    for (int i = 0; i < 80 * 25; ++i) {
+        page.cells[static_cast<std::size_t>(i)] =
+            Cell{static_cast<std::uint8_t>(i % 256), static_cast<std::uint8_t>((i * 7) % 256)};
+    }
+    return page;
+}
+
+TEST(FrameRenderer, SevenBitFramesSendOnlyPrintableAsciiAndTheirOwnSequences) {
+    ScreenPage page = everyCodePage();
+    FrameRenderer renderer(ColourDepth::sixteen, 25, 80, GlyphSet::sevenBit);
+    std::string bytes = renderer.render(page);
+    // A second frame starts in the set the first one left: every other cell
+    // changes to a code of the other kind.
+    for (std::size_t i = 0; i < page.cells.size(); i += 2) page.cells[i].code = i % 4 == 0 ? 'q' : 0xCD;
+    const std::string second = renderer.render(page);
+
+    for (const std::string& frame : {bytes, second}) {
+        // The only control byte is ESC: either a CSI sequence of the renderer's
+        // own ('[', parameters, one final letter) or a character set choice.
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(frame[i]);
+            if (byte != 0x1B) {
+                ASSERT_TRUE(byte >= 0x20 && byte <= 0x7E) << "byte " << int{byte} << " at " << i;
+                continue;
+            }
+            const std::string_view rest = std::string_view(frame).substr(i);
+            if (rest.starts_with("\x1b(0") || rest.starts_with("\x1b(B")) {
+                i += 2;
+                continue;
+            }
+            ASSERT_EQ(frame.at(i + 1), '[') << "at " << i;
+            std::size_t end = i + 2;
+            while (end < frame.size() &&
+                   std::string_view("0123456789;?").find(frame[end]) != std::string_view::npos) {
+                ++end;
+            }
+            ASSERT_LT(end, frame.size());
+            ASSERT_NE(std::string_view("mHhlJ").find(frame[end]), std::string_view::npos) << "at " << i;
+            i = end;
+        }
+        // Every frame hands the terminal over in ASCII.
+        EXPECT_LT(frame.rfind("\x1b(0"), frame.rfind("\x1b(B"));
+    }
+
+    VtermScreen terminal(25, 80, VtermScreen::Decoding::singleByte);
+    terminal.feed(bytes);
+    terminal.feed(second);
+    expectShows(terminal, page, 25, 80, GlyphSet::sevenBit);
+}
+
+TEST(FrameRenderer, SevenBitChangedCellsSwitchTheCharacterSetOnlyWhereTheNextCellNeedsIt) {
+    ScreenPage page = menuPage();
+    FrameRenderer renderer(ColourDepth::sixteen, 25, 80, GlyphSet::sevenBit);
+    VtermScreen terminal(25, 80, VtermScreen::Decoding::singleByte);
+    // An earlier program left DEC special graphics selected: the first frame
+    // does not trust the terminal's set.
+    terminal.feed("\x1b(0");
+    const std::string first = renderer.render(page);
+    EXPECT_TRUE(first.starts_with("\x1b[1;1H\x1b[0;93;42m\x1b(B ")) << first.substr(0, 20);
+    terminal.feed(first);
+    expectShows(terminal, page, 25, 80, GlyphSet::sevenBit);
+
+    const auto step = [&](std::string_view expected) {
+        const std::string bytes = renderer.render(page);
+        EXPECT_EQ(bytes, expected);
+        terminal.feed(bytes);
+        expectShows(terminal, page, 25, 80, GlyphSet::sevenBit);
+    };
+    // The letter q where a line was: ASCII, as the frame before left it.
+    page.at(16, 16).code = 'q';
+    step("\x1b[16;16Hq");
+    // The line back: DEC graphics for it alone, ASCII again at the frame's end.
+    page.at(16, 16).code = 0xB3;
+    step("\x1b[16;16H\x1b(0x\x1b(B");
+    // Letters and lines mixed in one run: one switch at each change of kind.
+    write(page, 16, 18, "a\xCD\xCD\xBAx \xC9");
+    step("\x1b[16;18Ha\x1b(0qqx\x1b(Bx \x1b(0l\x1b(B");
+}
+
+TEST(FrameRenderer, SevenBitRedrawAfterAResizeSelectsTheCharacterSetAgain) {
+    const ScreenPage page = menuPage();
+    FrameRenderer renderer(ColourDepth::sixteen, 25, 80, GlyphSet::sevenBit);
+    VtermScreen terminal(25, 80, VtermScreen::Decoding::singleByte);
+    terminal.feed(renderer.render(page));
+    // While the program was stopped another one selected DEC graphics.
+    terminal.feed("\x1b(0");
+    renderer.resize(25, 80);
+    terminal.feed(renderer.repaint());
+    expectShows(terminal, page, 25, 80, GlyphSet::sevenBit);
 }
 
 TEST(FrameRenderer, UnchangedFrameWritesNothing) {

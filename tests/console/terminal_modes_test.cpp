@@ -36,6 +36,10 @@ TEST(HandBackSequence, PutsTheCursorBelowTheLastRowWithAVisibleGlyph) {
         }
         const std::string bytes = handBackSequence(c.lastRowWithText ? &page : nullptr, c.terminalRows);
         EXPECT_EQ(bytes, std::string(defaults) + c.cursorBytes) << c.what;
+        // A terminal sent 7-bit glyphs is also put back in ASCII first.
+        EXPECT_EQ(handBackSequence(c.lastRowWithText ? &page : nullptr, c.terminalRows, GlyphSet::sevenBit),
+                  "\x1b(B" + std::string(defaults) + c.cursorBytes)
+            << c.what;
     }
 }
 

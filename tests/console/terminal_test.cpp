@@ -39,11 +39,19 @@ ScreenPage readyPage(const Terminal& terminal) {
     return page;
 }
 
+// Opens the terminal in the job as it opens in a UTF-8 terminal emulator (the
+// bytes are compared in their UTF-8 form), or with another locale.
+std::unique_ptr<Terminal> openTerminal(std::string& error, const char* locale = "C.UTF-8") {
+    ::setenv("TERM", "xterm-256color", 1);
+    ::setenv("LC_ALL", locale, 1);
+    return Terminal::open(error);
+}
+
 // The job: opens the terminal, shows a page, then polls the keyboard until a
 // signal ends it.
 int showPageAndPoll() {
     std::string error;
-    auto terminal = Terminal::open(error);
+    auto terminal = openTerminal(error);
     if (!terminal) return couldNotOpen;
     terminal->present(readyPage(*terminal));
     const auto deadline = terminal->now() + 10s;
@@ -108,7 +116,7 @@ TEST(TerminalHandBack, EveryWayOutRestoresTheModeAndSendsTheHandBackBytes) {
 TEST(TerminalHandBack, ASignalDuringAFrameActsOnlyAfterTheWholeFrameIsWritten) {
     PtyJob job([] {
         std::string error;
-        auto terminal = Terminal::open(error);
+        auto terminal = openTerminal(error);
         if (!terminal) return couldNotOpen;
         ScreenPage page(terminal->columns(), terminal->rows(), Cell{'A', yellowOnGreen});
         const auto deadline = terminal->now() + 10s;
@@ -142,7 +150,7 @@ TEST(TerminalHandBack, ASignalDuringAFrameActsOnlyAfterTheWholeFrameIsWritten) {
 TEST(TerminalHandBack, ClosingTheTerminalRestoresTheModeAndLeavesTheLastScreen) {
     PtyJob job([] {
         std::string error;
-        auto terminal = Terminal::open(error);
+        auto terminal = openTerminal(error);
         if (!terminal) return couldNotOpen;
         terminal->present(readyPage(*terminal));
         return 0;
@@ -176,7 +184,7 @@ TEST(TerminalHandBack, AHangUpEndsTheProgramAtOnceAsSighupDoes) {
 TEST(TerminalKeyboard, KeysArriveAsTheirBytesWithoutEchoAndCtrlCIsAKey) {
     PtyJob job([] {
         std::string error;
-        auto terminal = Terminal::open(error);
+        auto terminal = openTerminal(error);
         if (!terminal) return couldNotOpen;
         terminal->present(readyPage(*terminal));
         std::string keys;
@@ -249,6 +257,61 @@ TEST(TerminalResize, ANewSizeRedrawsTheWholePage) {
     EXPECT_EQ(screen.background(1, 1), 2);
     EXPECT_EQ(screen.background(25, 80), 2);
     EXPECT_EQ(screen.background(30, 100), -1);  // beyond the page, which keeps its size
+}
+
+TEST(TerminalGlyphs, InACLocaleOnlySevenBitBytesReachTheTerminal) {
+    PtyJob job([] {
+        std::string error;
+        auto terminal = openTerminal(error, "C");
+        if (!terminal) return couldNotOpen;
+        ScreenPage page = readyPage(*terminal);
+        const std::string_view frame = "\xC9\xCD\xBB \xF8 q";
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            page.at(3, 20 + static_cast<int>(i)).code = static_cast<std::uint8_t>(frame[i]);
+        }
+        terminal->present(page);
+        terminal->alert();
+        return 0;
+    });
+    const std::optional<ExitStatus> status = job.waitForEnd();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->exitedWith(0)) << status->describe();
+    job.waitForOutput(handBackAfterRow3);
+    const std::string& output = job.output();
+    for (std::size_t i = 0; i < output.size(); ++i) {
+        ASSERT_LT(static_cast<unsigned char>(output[i]), 0x80) << "at " << i;
+    }
+    // The bell and the hand-back find the terminal in ASCII, and the hand-back
+    // selects it once more in case the program ended halfway through a frame.
+    ASSERT_TRUE(output.ends_with("\a\x1b(B" + std::string(handBackAfterRow3)));
+    const std::string_view frame(output.data(), output.rfind('\a'));
+    EXPECT_LT(frame.rfind("\x1b(0"), frame.rfind("\x1b(B"));
+
+    VtermScreen screen(25, 80, VtermScreen::Decoding::singleByte);
+    screen.feed(output);
+    const std::u32string shown = {0x250C, 0x2500, 0x2510, U' ', U'o', U' ', U'q'};
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(screen.glyph(3, 20 + static_cast<int>(i)), shown[i]) << "column " << 20 + i;
+    }
+    EXPECT_EQ(screen.glyph(3, 5), U'R');
+}
+
+TEST(TerminalOpen, ADumbTerminalFailsWithOneClearLineAndIsLeftAlone) {
+    PtyJob job([] {
+        ::setenv("TERM", "dumb", 1);
+        std::string error;
+        const bool opened = Terminal::open(error) != nullptr;
+        return !opened &&
+                       error ==
+                           "kelvodrum needs a terminal: TERM is dumb, a terminal that cannot place the cursor"
+                   ? 0
+                   : 1;
+    });
+    const std::optional<ExitStatus> status = job.waitForEnd();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->exitedWith(0)) << status->describe();
+    EXPECT_EQ(job.output(), "");
+    EXPECT_TRUE(sameMode(job.mode(), job.modeBeforeStart()));
 }
 
 TEST(TerminalOpen, WithoutAnyTerminalItFailsWithOneClearLine) {

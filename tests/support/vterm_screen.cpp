@@ -49,9 +49,9 @@ int biosColour(int ansiIndex) {
     return biosOfAnsi[ansiIndex % 8] + (ansiIndex >= 8 ? 8 : 0);
 }
 
-VtermScreen::VtermScreen(int rows, int columns)
-    : rows_(rows), columns_(columns), vterm_(vterm_new(rows, columns), &vterm_free) {
-    vterm_set_utf8(vterm_.get(), 1);
+VtermScreen::VtermScreen(int rows, int columns, Decoding decoding)
+    : rows_(rows), columns_(columns), decoding_(decoding), vterm_(vterm_new(rows, columns), &vterm_free) {
+    vterm_set_utf8(vterm_.get(), decoding == Decoding::utf8 ? 1 : 0);
     vterm_output_set_callback(vterm_.get(), &discardAnswer, nullptr);
     screen_ = vterm_obtain_screen(vterm_.get());
     static const VTermScreenCallbacks callbacks = {
@@ -72,7 +72,7 @@ VtermScreen::~VtermScreen() = default;
 
 void VtermScreen::feed(std::string_view bytes) {
     unfed_.append(bytes);
-    std::size_t whole = wholeUtf8Prefix(unfed_);
+    std::size_t whole = decoding_ == Decoding::utf8 ? wholeUtf8Prefix(unfed_) : unfed_.size();
     vterm_input_write(vterm_.get(), unfed_.data(), whole);
     unfed_.erase(0, whole);
 }

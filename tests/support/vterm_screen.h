@@ -32,14 +32,18 @@ int biosColour(int ansiIndex);
 
 class VtermScreen {
 public:
-    VtermScreen(int rows, int columns);
+    // How the terminal reads the bytes it gets: as UTF-8, or one byte per
+    // character with 0x80 to 0x9F as C1 controls, as in a Latin-1 locale.
+    enum class Decoding { utf8, singleByte };
+
+    VtermScreen(int rows, int columns, Decoding decoding = Decoding::utf8);
     ~VtermScreen();
     VtermScreen(const VtermScreen&) = delete;
     VtermScreen& operator=(const VtermScreen&) = delete;
 
-    // Bytes as they arrive. libvterm 0.1.4 garbles a character whose bytes
-    // come in two separate writes, so an unfinished one is held back until
-    // the rest is fed.
+    // Bytes as they arrive. libvterm 0.1.4 garbles a UTF-8 character whose
+    // bytes come in two separate writes, so an unfinished one is held back
+    // until the rest is fed.
     void feed(std::string_view bytes);
     void resize(int rows, int columns);
 
@@ -74,6 +78,7 @@ private:
 
     int rows_;
     int columns_;
+    Decoding decoding_;
     std::unique_ptr<VTerm, void (*)(VTerm*)> vterm_;
     VTermScreen* screen_ = nullptr;
     bool cursorVisible_ = true;

@@ -6,8 +6,15 @@
 
 namespace kelvodrum {
 
-FrameRenderer::FrameRenderer(ColourDepth depth, int terminalRows, int terminalColumns)
-    : depth_(depth), terminalRows_(terminalRows), terminalColumns_(terminalColumns) {}
+namespace {
+
+constexpr std::string_view selectAscii = "\x1b(B";
+constexpr std::string_view selectDecSpecialGraphics = "\x1b(0";
+
+}  // namespace
+
+FrameRenderer::FrameRenderer(ColourDepth depth, int terminalRows, int terminalColumns, GlyphSet glyphs)
+    : depth_(depth), glyphs_(glyphs), terminalRows_(terminalRows), terminalColumns_(terminalColumns) {}
 
 void FrameRenderer::resize(int terminalRows, int terminalColumns) {
     terminalRows_ = terminalRows;
@@ -17,6 +24,7 @@ void FrameRenderer::resize(int terminalRows, int terminalColumns) {
     // page is drawn again, so nothing of that stays around the page.
     clearFirst_ = true;
     pen_.reset();
+    characterSet_.reset();
     cursor_.reset();
     cursorVisible_.reset();
 }
@@ -44,6 +52,9 @@ std::string FrameRenderer::render(const ScreenPage& page) {
             if (whole || shown_->at(row, column) != cell) drawCell(out, row, column, cell);
         }
     }
+    // Whatever writes to the terminal between frames (the alert, the hand-back
+    // bytes) finds it in ASCII.
+    if (characterSet_ == CharacterSet::decSpecialGraphics) selectCharacterSet(out, CharacterSet::ascii);
     if (whole) {
         shown_.emplace(page);
     } else {
@@ -60,7 +71,13 @@ void FrameRenderer::drawCell(std::string& out, int row, int column, Cell cell) {
     moveTo(out, {row, column});
     appendSgr(out, pen_, cell.attribute, depth_);
     pen_ = cell.attribute;
-    out += cp437Utf8(cell.code);
+    if (glyphs_ == GlyphSet::utf8) {
+        out += cp437Utf8(cell.code);
+    } else {
+        const SevenBitGlyph glyph = cp437SevenBit(cell.code);
+        selectCharacterSet(out, glyph.lineDrawing ? CharacterSet::decSpecialGraphics : CharacterSet::ascii);
+        out += glyph.byte;
+    }
     // In the last column the cursor does not advance (autowrap is off, or the
     // terminal waits to wrap): its place is not trusted, the next cell moves it.
     if (column < terminalColumns_) {
@@ -68,6 +85,12 @@ void FrameRenderer::drawCell(std::string& out, int row, int column, Cell cell) {
     } else {
         cursor_.reset();
     }
+}
+
+void FrameRenderer::selectCharacterSet(std::string& out, CharacterSet set) {
+    if (characterSet_ == set) return;
+    out += set == CharacterSet::ascii ? selectAscii : selectDecSpecialGraphics;
+    characterSet_ = set;
 }
 
 void FrameRenderer::placeCursor(std::string& out, const ScreenPage& page) {

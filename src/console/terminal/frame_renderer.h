@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "console/terminal/glyph_set.h"
 #include "console/terminal/sgr.h"
 #include "console/text_screen.h"
 
@@ -13,11 +14,15 @@ namespace kelvodrum {
 // It remembers what the terminal shows (cells, pen colours, cursor position and
 // visibility) and sends only what changed: a cursor move only where the next
 // cell is not the one after the last cell written, SGR only for the colour
-// fields that change, and every cell as the UTF-8 glyph of its code page 437
-// code, so no byte of the page ever reaches the terminal raw.
+// fields that change, and every cell as the glyph of its code page 437 code in
+// the terminal's glyph set, so no byte of the page ever reaches the terminal
+// raw. In the 7-bit set a cell's byte means a glyph only together with the
+// character set the terminal has selected: the renderer tracks that set and
+// switches it (ESC ( 0 for DEC special graphics, ESC ( B for ASCII) only where
+// the next cell needs the other one, and ends every frame in ASCII.
 class FrameRenderer {
 public:
-    FrameRenderer(ColourDepth depth, int terminalRows, int terminalColumns);
+    FrameRenderer(ColourDepth depth, int terminalRows, int terminalColumns, GlyphSet glyphs = GlyphSet::utf8);
 
     // The terminal changed size, or its content was disturbed (the program was
     // stopped and resumed): what it shows is no longer known. The next frame
@@ -43,17 +48,25 @@ private:
         friend bool operator==(const Position&, const Position&) = default;
     };
 
+    enum class CharacterSet { ascii, decSpecialGraphics };
+
     void drawCell(std::string& out, int row, int column, Cell cell);
+    void selectCharacterSet(std::string& out, CharacterSet set);
     void placeCursor(std::string& out, const ScreenPage& page);
     void moveTo(std::string& out, Position target);
 
     ColourDepth depth_;
+    GlyphSet glyphs_;
     int terminalRows_;
     int terminalColumns_;
     // The page as last sent; nullopt when the terminal's content is unknown.
     std::optional<ScreenPage> shown_;
     bool clearFirst_ = false;
     std::optional<std::uint8_t> pen_;
+    // The set the terminal shows 7-bit bytes from; nullopt when not known (at
+    // start-up, where an earlier program may have left DEC graphics selected,
+    // and after resize()).
+    std::optional<CharacterSet> characterSet_;
     std::optional<Position> cursor_;
     std::optional<bool> cursorVisible_;
 };

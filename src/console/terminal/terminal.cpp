@@ -25,14 +25,24 @@ int openTerminal(const char* path, int flags) { return ::open(path, flags | O_NO
 
 std::string needsTerminal(std::string_view why) { return "kelvodrum needs a terminal: " + std::string(why); }
 
-ColourDepth colourDepth() {
+std::string_view terminalType() {
     const char* term = std::getenv("TERM");
-    return colourDepthForTerminalType(term != nullptr ? term : "");
+    return term != nullptr ? term : "";
 }
+
+ColourDepth colourDepth() { return colourDepthForTerminalType(terminalType()); }
 
 }  // namespace
 
 std::unique_ptr<Terminal> Terminal::open(std::string& error) {
+    // A dumb terminal prints lines and cannot place the cursor. An unset or
+    // empty TERM says nothing about the terminal (a clean environment, a
+    // service manager) and is taken as one that can, as every terminal
+    // emulator in use does.
+    if (terminalType() == "dumb") {
+        error = needsTerminal("TERM is dumb, a terminal that cannot place the cursor");
+        return nullptr;
+    }
     int screenFd = -1;
     if (::isatty(STDOUT_FILENO)) {
         screenFd = STDOUT_FILENO;
@@ -72,24 +82,26 @@ std::unique_ptr<Terminal> Terminal::open(std::string& error) {
     } else if (!TerminalSignals::install(keyboardFd, screenFd, atStartUp)) {
         error = needsTerminal("the terminal is already in use by this program");
     } else {
-        return std::unique_ptr<Terminal>(
-            new Terminal(keyboardFd, screenFd, ownsScreenFd, atStartUp, screenSize(screenFd)));
+        return std::unique_ptr<Terminal>(new Terminal(keyboardFd, screenFd, ownsScreenFd, atStartUp,
+                                                      screenSize(screenFd), glyphSetOfUserLocale()));
     }
     ::close(keyboardFd);
     if (ownsScreenFd) ::close(screenFd);
     return nullptr;
 }
 
-Terminal::Terminal(int keyboardFd, int screenFd, bool ownsScreenFd, const termios& atStartUp, Size size)
+Terminal::Terminal(int keyboardFd, int screenFd, bool ownsScreenFd, const termios& atStartUp, Size size,
+                   GlyphSet glyphs)
     : keyboardFd_(keyboardFd),
       screenFd_(screenFd),
       ownsScreenFd_(ownsScreenFd),
       keyboardMode_(keyboardMode(atStartUp)),
       pageRows_(std::max(size.rows, minimumRows)),
       pageColumns_(std::max(size.columns, minimumColumns)),
-      renderer_(colourDepth(), size.rows, size.columns) {
+      glyphs_(glyphs),
+      renderer_(colourDepth(), size.rows, size.columns, glyphs) {
     FrameSignalsBlocked blocked;
-    TerminalSignals::setHandBackBytes(handBackSequence(nullptr, size.rows));
+    TerminalSignals::setHandBackBytes(handBackSequence(nullptr, size.rows, glyphs_));
     takeOver();
 }
 
@@ -125,7 +137,8 @@ void Terminal::send(const std::string& frame) {
     FrameSignalsBlocked blocked;
     // The hand-back bytes are made to match this frame's page before the frame
     // is written, so that a crash while writing still leaves the cursor below it.
-    TerminalSignals::setHandBackBytes(handBackSequence(renderer_.shownPage(), renderer_.terminalRows()));
+    TerminalSignals::setHandBackBytes(
+        handBackSequence(renderer_.shownPage(), renderer_.terminalRows(), glyphs_));
     writeAll(screenFd_, frame.data(), frame.size());
 }
 

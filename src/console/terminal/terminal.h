@@ -22,7 +22,9 @@ class Terminal final : public Display, public KeyPort {
 public:
     // Finds the terminal: the screen is standard output when that is a terminal,
     // else standard error when that is one, else /dev/tty; the keys come from
-    // /dev/tty. On failure returns nullptr and sets `error` to one line.
+    // /dev/tty. A terminal that cannot place the cursor (TERM=dumb) counts as
+    // none. Glyphs go out as UTF-8 in a UTF-8 locale, else in 7-bit form. On
+    // failure returns nullptr and sets `error` to one line.
     static std::unique_ptr<Terminal> open(std::string& error);
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
@@ -50,7 +52,8 @@ private:
         int columns;
     };
 
-    Terminal(int keyboardFd, int screenFd, bool ownsScreenFd, const termios& atStartUp, Size size);
+    Terminal(int keyboardFd, int screenFd, bool ownsScreenFd, const termios& atStartUp, Size size,
+             GlyphSet glyphs);
     static Size screenSize(int fd);
     // Puts the keyboard in the program's mode and sends takeOverSequence.
     void takeOver();
@@ -63,6 +66,7 @@ private:
     termios keyboardMode_;
     int pageRows_;
     int pageColumns_;
+    GlyphSet glyphs_;
     FrameRenderer renderer_;
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/terminal/glyph_set.h"
 #include "console/text_screen.h"
 
 namespace kelvodrum {
@@ -20,8 +21,10 @@ inline constexpr std::string_view takeOverSequence = "\x1b[?7l\x1b[?1036h";
 // been shown, at column 1 of the row below the page's last row holding a visible
 // glyph (row 1 when the page is all blanks). When that row is below the
 // terminal's last row, the cursor goes to the last row and a line end scrolls one
-// row up, so the shell's prompt does not overwrite the bottom row.
-std::string handBackSequence(const ScreenPage* shown, int terminalRows);
+// row up, so the shell's prompt does not overwrite the bottom row. With the
+// 7-bit glyph set they start by selecting ASCII, in case the program ends
+// while DEC special graphics are selected.
+std::string handBackSequence(const ScreenPage* shown, int terminalRows, GlyphSet glyphs = GlyphSet::utf8);
 
 // The keyboard mode of the program, made from the terminal's mode at start-up:
 // every key arrives as its bytes at once, without echo (no line buffering, no
