@@ -21,8 +21,12 @@ ExecStrings::ExecStrings(std::vector<std::string> strings) : storage(std::move(s
 }
 
 std::vector<std::string> childEnvironment(const PtySessionOptions& options) {
-    std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=/", "TERM=" + options.term,
-                                    "TZ=" + options.timeZone};
+    std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin",
+                                    "HOME=/",
+                                    "TERM=" + options.term,
+                                    "TZ=" + options.timeZone,
+                                    "LANG=" + options.locale,
+                                    "LC_ALL=" + options.locale};
     std::string asanOptions;
     if (const char* value = std::getenv("ASAN_OPTIONS")) asanOptions = value;
     if (options.faketime) {

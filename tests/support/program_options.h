@@ -27,7 +27,7 @@ struct PtySessionOptions {
     int rows = 25;
     int columns = 80;
     std::string workingDirectory;  // empty: the test's own
-    // Added to a small fixed environment (PATH, HOME, TERM and the sanitizer
+    // Added to a small fixed environment (PATH, HOME, TERM, TZ, the locale and the sanitizer
     // options of the test run); the test's own environment is not passed on.
     std::vector<std::pair<std::string, std::string>> environment;
     // A frozen clock through libfaketime, e.g. "2002-10-05 12:00:00.000".
@@ -38,6 +38,9 @@ struct PtySessionOptions {
     // Run the program as this user and group (root ignores file permissions).
     std::optional<std::pair<uid_t, gid_t>> runAs;
     std::string term = "xterm-256color";
+    // LANG and LC_ALL of the child: the locale decides whether the program
+    // sends UTF-8 glyphs or 7-bit ones.
+    std::string locale = "C.UTF-8";
 };
 
 }  // namespace kelvodrum::testing
