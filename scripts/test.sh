@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the unit and end-to-end tests, the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and the reader's
-# fuzz target for a bounded time.
+# Builds and runs every test: the unit and end-to-end tests, the Debian
+# package check, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the reader's fuzz target for a bounded time.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 jobs="$(nproc)"
 
 scripts/ensure-packages.sh cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
-    libbenchmark-dev libvterm-dev faketime clang libclang-rt-14-dev
+    libbenchmark-dev libvterm-dev faketime clang libclang-rt-14-dev \
+    build-essential debhelper dpkg-dev lintian devscripts file groff-base man-db
 
 step() { printf '\n==== %s\n' "$*"; }
 
@@ -19,6 +20,9 @@ cmake --build build/test -j "$jobs"
 
 step "Tests"
 ctest --test-dir build/test --output-on-failure --no-tests=error -j "$jobs"
+
+step "Debian package: built twice and compared, lintian, hardening-check, installed and purged"
+tests/package/package_test.sh "$jobs"
 
 step "Build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVODRUM_SANITIZE=ON \

@@ -164,6 +164,7 @@ TEST(PtySession, FileSizeLimitMakesWritesFailInsteadOfKilling) {
 }
 
 TEST(PtySession, RunsAsAnotherUser) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can start a program as another user";
     const passwd* nobody = getpwnam("nobody");
     ASSERT_NE(nobody, nullptr);
     PtySessionOptions options = shell("id -u; id -g");
