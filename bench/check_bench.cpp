@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/entry_list.h"
+#include "checker/hit_list.h"
 #include "checker/output_file_reader.h"
 #include "median_ratio.h"
 #include "services/error_trap.h"
@@ -96,15 +96,15 @@ void readerEntries(benchmark::State& state) {
         trap.arm([&] { failed = true; });
         FileChannels channels(trap);
         const std::size_t residentBefore = residentBytes();
-        EntryList entries;
+        HitList hits;
+        entryCount = 0;
         RunPass pass(trap);
-        readOutputFile(pass, channels, file.name(), entries);
-        if (failed || entries.count() != file.lines()) {
+        readOutputFile(pass, channels, file.name(), entryCount, hits);
+        if (failed || entryCount != file.lines()) {
             state.SkipWithError("the file did not read back whole");
             return;
         }
-        entryCount = entries.count();
-        listBytesPerEntry = static_cast<double>(entries.bytesReserved()) / entryCount;
+        listBytesPerEntry = static_cast<double>(hits.bytesReserved()) / entryCount;
         residentBytesPerEntry = static_cast<double>(residentBytes() - residentBefore) / entryCount;
     }
     state.SetItemsProcessed(state.iterations() * entryCount);

@@ -24,8 +24,9 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "checker/entry_list.h"
+#include "checker/entry_sink.h"
 #include "checker/number_field.h"
 #include "checker/output_file_reader.h"
 #include "services/error_trap.h"
@@ -56,6 +57,18 @@ void checkConversion(std::string_view text) {
     }
 }
 
+// Keeps every entry the reader hands over, checking that they come numbered
+// 1, 2, 3 and so on.
+class EntryRecorder final : public EntrySink {
+public:
+    bool take(std::int32_t index, Entry entry) override {
+        REQUIRE(static_cast<std::size_t>(index) == entries.size() + 1);
+        entries.push_back(entry);
+        return true;
+    }
+    std::vector<Entry> entries;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -67,13 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int handledError = 0;
     trap.arm([&] { handledError = trap.errorNumber(); });
     FileChannels channels(trap, files);
-    EntryList entries;
+    std::int32_t entryCount = 0;
+    EntryRecorder recorder;
     RunPass pass(trap);
-    readOutputFile(pass, channels, inputName, entries);
+    readOutputFile(pass, channels, inputName, entryCount, recorder);
+    const std::vector<Entry>& entries = recorder.entries;
 
     REQUIRE(handledError == 0 || handledError == error::inputPastEnd);
     REQUIRE(pass.restart() == (handledError != 0));
-    const auto count = static_cast<std::size_t>(entries.count());
+    REQUIRE(static_cast<std::size_t>(entryCount) == entries.size());
+    const auto count = entries.size();
     REQUIRE(count <= (size + 1) / 2);
     if (handledError == 0) REQUIRE(count <= size / 2);
     REQUIRE((channels.find(fileToCheckChannel) != nullptr) == (handledError != 0));
@@ -88,13 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int32_t index = 0;
     while (!atEnd(*channel, plainTrap)) {
         ++index;
-        REQUIRE(index <= entries.count());
+        REQUIRE(index <= entryCount);
         const std::int32_t date = toInt32(readNumberField(*channel, plainTrap));
         const std::int32_t pick3 = toInt32(readNumberField(*channel, plainTrap));
-        REQUIRE(entries[index].date == date && entries[index].pick3 == pick3);
+        REQUIRE(entries[static_cast<std::size_t>(index) - 1].date == date &&
+                entries[static_cast<std::size_t>(index) - 1].pick3 == pick3);
         if (plainTrap.pending()) break;
     }
-    REQUIRE(index == entries.count());
+    REQUIRE(index == entryCount);
     REQUIRE(plainTrap.pending() == (handledError != 0));
     return 0;
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "checker/entry_list.h"
+#include "checker/hit_list.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "services/number_text.h"
@@ -120,18 +120,15 @@ void writeHitRow(RunPass& pass, FileChannels& channels, std::int32_t index, cons
 }
 
 void writeCheckReport(RunPass& pass, FileChannels& channels, std::string_view reportFileName,
-                      std::string_view fileToCheck, const EntryList& entries, std::int32_t& hitCount) {
+                      std::string_view fileToCheck, std::int32_t entryCount, const HitList& hits,
+                      std::int32_t& hitCount) {
     pass([&] { channels.openOutput(channel, reportFileName); });
     if (pass.restart()) return;
 
-    const std::int32_t entryCount = entries.count();
     writeHeader(pass, channels, fileToCheck, entryCount);
-    // A wider index, so that a full list of 2147483647 entries ends the loop.
-    for (std::int64_t index = 1; index <= entryCount && !pass.restart(); ++index) {
-        const auto position = static_cast<std::int32_t>(index);
-        const Entry& entry = entries[position];
-        if (entry.pick3 != entry.date) continue;
-        writeHitRow(pass, channels, position, entry);
+    for (std::size_t position = 0; position < hits.size() && !pass.restart(); ++position) {
+        const Hit& hit = hits[position];
+        writeHitRow(pass, channels, hit.index, Entry{hit.number, hit.number});
         if (!pass.restart()) ++hitCount;
     }
     writeRule(pass, channels);

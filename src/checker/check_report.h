@@ -5,8 +5,8 @@
 
 namespace kelvodrum {
 
-class EntryList;
 class FileChannels;
+class HitList;
 class RunPass;
 struct Entry;
 
@@ -23,12 +23,13 @@ std::int32_t hitOdds(std::int32_t entryCount, std::int32_t hitCount);
 // pick-3 number from column 25 and the line end (tested).
 void writeHitRow(RunPass& pass, FileChannels& channels, std::int32_t index, const Entry& entry);
 
-// Writes the check report for the entries read from fileToCheck to
-// reportFileName on channel 3 and closes it, counting the hits into hitCount
-// (which starts at 0). The trap is tested after the open, after each line,
+// Writes the check report for the entryCount entries read from fileToCheck,
+// among them the hits, to reportFileName on channel 3 and closes it, counting
+// the hit rows written into hitCount (which starts at 0). The trap is tested after the open, after each line,
 // twice per hit row and after the close; once a test has run the handler,
 // pass.restart() is true and the writer has returned.
 void writeCheckReport(RunPass& pass, FileChannels& channels, std::string_view reportFileName,
-                      std::string_view fileToCheck, const EntryList& entries, std::int32_t& hitCount);
+                      std::string_view fileToCheck, std::int32_t entryCount, const HitList& hits,
+                      std::int32_t& hitCount);
 
 }  // namespace kelvodrum

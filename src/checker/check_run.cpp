@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "checker/check_report.h"
-#include "checker/entry_list.h"
+#include "checker/hit_list.h"
 #include "checker/output_file_reader.h"
 #include "checker/report_file_name.h"
 #include "console/key_input.h"
@@ -34,7 +34,9 @@ constexpr std::string_view defaultReportFileName = "Kelvodrum.CHK";
 struct CheckState {
     std::string fileToCheck;
     std::string reportFileName;
-    EntryList entries;
+    std::int32_t entryCount = 0;
+    // Of the entries read, only the hits are kept: the report lists them.
+    HitList hits;
     std::int32_t hitCount = 0;
 };
 
@@ -87,8 +89,8 @@ void checkFile(RunPass& pass, RunContext& context, CheckState& state) {
     screen.moveCursor(13, 30);
     screen.print("Checking for winners...");
     screen.newLine();
-    readOutputFile(pass, context.channels, state.fileToCheck, state.entries);
-    writeCheckReport(pass, context.channels, state.reportFileName, state.fileToCheck, state.entries,
+    readOutputFile(pass, context.channels, state.fileToCheck, state.entryCount, state.hits);
+    writeCheckReport(pass, context.channels, state.reportFileName, state.fileToCheck, state.entryCount, state.hits,
                      state.hitCount);
     if (pass.restart()) return;
     screen.clear();
@@ -105,7 +107,8 @@ void runCheck(RunContext& context) {
         RunPass pass(context.trap);
         // Every pass starts with no entries, after a repeat as after an error
         // that stopped the reading half-way.
-        state.entries.clear();
+        state.entryCount = 0;
+        state.hits.clear();
         state.hitCount = 0;
         state.fileToCheck.clear();
         state.reportFileName.clear();
@@ -114,7 +117,7 @@ void runCheck(RunContext& context) {
         askFileNames(context, state);
         checkFile(pass, context, state);
         if (pass.restart()) continue;
-        drawSummaryBox(context.screen, "     Combinations checked:", numberText(state.entries.count()),
+        drawSummaryBox(context.screen, "     Combinations checked:", numberText(state.entryCount),
                        "     Success! Run CHECK again (Y/N)?    ");
 
         const std::string answer = context.keys.waitKey();

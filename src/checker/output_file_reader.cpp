@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "checker/entry_list.h"
+#include "checker/entry_sink.h"
 #include "checker/number_field.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
@@ -110,7 +110,8 @@ long double readNumberField(InputChannel& channel, ErrorTrap& trap) {
     return fieldValue(text.view());
 }
 
-void readOutputFile(RunPass& pass, FileChannels& channels, std::string_view fileToCheck, EntryList& entries) {
+void readOutputFile(RunPass& pass, FileChannels& channels, std::string_view fileToCheck, std::int32_t& entryCount,
+                    EntrySink& sink) {
     ErrorTrap& trap = channels.trap();
     InputChannel* channel = nullptr;
     pass([&] {
@@ -122,16 +123,20 @@ void readOutputFile(RunPass& pass, FileChannels& channels, std::string_view file
     while (!atEnd(*channel, trap)) {
         // The test after an end-of-file test that found more to read.
         pass([] {});
-        bool grown = false;
+        bool counted = false;
         pass([&] {
-            grown = entries.grow();
-            if (!grown) trap.raiseError(error::outOfMemory);
+            counted = entryCountCanGrow(entryCount);
+            if (counted) {
+                ++entryCount;
+            } else {
+                trap.raiseError(error::outOfMemory);
+            }
         });
         pass([&] {
             // Both fields are read before the test, even when the first fails.
             const std::int32_t date = readStoredField(*channel, trap);
             const std::int32_t pick3 = readStoredField(*channel, trap);
-            if (grown) entries.last() = Entry{date, pick3};
+            if (counted && !sink.take(entryCount, Entry{date, pick3})) trap.raiseError(error::outOfMemory);
         });
         if (pass.restart()) return;
     }

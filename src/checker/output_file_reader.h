@@ -1,10 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace kelvodrum {
 
-class EntryList;
+class EntrySink;
 class ErrorTrap;
 class InputChannel;
 class FileChannels;
@@ -25,10 +26,14 @@ bool atEnd(InputChannel& channel, ErrorTrap& trap);
 long double readNumberField(InputChannel& channel, ErrorTrap& trap);
 
 // Opens fileToCheck on channel 5, reads its fields two at a time into entries
-// until the end-of-file test is true, and closes the channel. The trap is
-// tested after the open, after each end-of-file test that is false, after the
-// lists grow, after both fields of an entry and after the close; once a test
-// has run the handler, pass.restart() is true and the reader has returned.
-void readOutputFile(RunPass& pass, FileChannels& channels, std::string_view fileToCheck, EntryList& entries);
+// until the end-of-file test is true, and closes the channel. Each entry adds 1
+// to entryCount and goes to the sink with its index; the count stops at
+// 2147483647 with error 7, out of memory, and so does a sink that has no memory
+// left. The trap is tested after the open, after each end-of-file test that is
+// false, after the count grows, after both fields of an entry and after the
+// close; once a test has run the handler, pass.restart() is true and the
+// reader has returned.
+void readOutputFile(RunPass& pass, FileChannels& channels, std::string_view fileToCheck, std::int32_t& entryCount,
+                    EntrySink& sink);
 
 }  // namespace kelvodrum

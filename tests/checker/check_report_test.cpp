@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "checker/entry_list.h"
+#include "checker/hit_list.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "services/memory_files.h"
@@ -46,13 +46,11 @@ ReportOutcome writeReport(const std::vector<Entry>& list, const std::string& fil
     ReportOutcome outcome;
     trap.arm([&] { outcome.handledError = trap.errorNumber(); });
     FileChannels channels(trap);
-    EntryList entries;
-    for (const Entry& entry : list) {
-        entries.grow();
-        entries.last() = entry;
-    }
+    HitList hits;
+    std::int32_t entryCount = 0;
+    for (const Entry& entry : list) EXPECT_TRUE(hits.take(++entryCount, entry));
     RunPass pass(trap);
-    writeCheckReport(pass, channels, folder.path("REPORT.CHK"), fileToCheck, entries, outcome.hitCount);
+    writeCheckReport(pass, channels, folder.path("REPORT.CHK"), fileToCheck, entryCount, hits, outcome.hitCount);
     EXPECT_TRUE(channels.empty());
     outcome.bytes = folder.read("REPORT.CHK");
     return outcome;
@@ -153,10 +151,10 @@ TEST(CheckReportTest, ReportInAMissingFolderRaisesBeforeWriting) {
     int handledError = 0;
     trap.arm([&] { handledError = trap.errorNumber(); });
     FileChannels channels(trap);
-    EntryList entries;
+    HitList hits;
     std::int32_t hitCount = 0;
     RunPass pass(trap);
-    writeCheckReport(pass, channels, folder.path("no-such-folder/R.CHK"), "x", entries, hitCount);
+    writeCheckReport(pass, channels, folder.path("no-such-folder/R.CHK"), "x", 0, hits, hitCount);
     EXPECT_EQ(handledError, error::pathNotFound);
     EXPECT_TRUE(pass.restart());
     EXPECT_FALSE(folder.exists("no-such-folder"));
@@ -177,14 +175,11 @@ TEST(CheckReportTest, FullDiskStopsTheReportAndKeepsWhatWasWritten) {
             handledError = trap.errorNumber();
         });
         FileChannels channels(trap);
-        EntryList entries;
-        for (int i = 0; i < 20; ++i) {
-            entries.grow();
-            entries.last() = Entry{911, 911};
-        }
+        HitList hits;
+        for (std::int32_t i = 1; i <= 20; ++i) hits.take(i, Entry{911, 911});
         std::int32_t hitCount = 0;
         RunPass pass(trap);
-        writeCheckReport(pass, channels, path, "Kelvodrum.DAT", entries, hitCount);
+        writeCheckReport(pass, channels, path, "Kelvodrum.DAT", 20, hits, hitCount);
         return handlerRuns == 1 ? handledError : 101;
     });
     EXPECT_EQ(status, error::diskFull);

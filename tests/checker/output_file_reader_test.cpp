@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
-#include "checker/entry_list.h"
+#include "checker/hit_list.h"
 #include "checker/reader_fixture.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
@@ -142,11 +143,12 @@ TEST(ReaderFileTest, FirstFieldErrorStillReadsTheSecondBeforeTheTest) {
     int handlerRuns = 0;
     trap.arm([&] { ++handlerRuns; });
     FileChannels channels(trap);
-    EntryList entries;
+    std::int32_t entryCount = 0;
+    testing::EntryRecorder entries;
     RunPass pass(trap);
-    readOutputFile(pass, channels, folder.write("blanks.dat", "  "), entries);
+    readOutputFile(pass, channels, folder.write("blanks.dat", "  "), entryCount, entries);
     EXPECT_EQ(handlerRuns, 1);
-    EXPECT_EQ(entries.count(), 1);
+    EXPECT_EQ(entryCount, 1);
 }
 
 TEST(ReaderFileTest, WithoutAHandlerTheReadingGoesOn) {
@@ -154,11 +156,12 @@ TEST(ReaderFileTest, WithoutAHandlerTheReadingGoesOn) {
     ErrorTrap trap;
     trap.arm(nullptr);
     FileChannels channels(trap);
-    EntryList entries;
+    std::int32_t entryCount = 0;
+    testing::EntryRecorder entries;
     RunPass pass(trap);
-    readOutputFile(pass, channels, folder.write("odd.dat", "101  741\r\n\r\n102  203\r\n"), entries);
+    readOutputFile(pass, channels, folder.write("odd.dat", "101  741\r\n\r\n102  203\r\n"), entryCount, entries);
     EXPECT_FALSE(pass.restart());
-    EXPECT_EQ(testing::pairsOf(entries), (EntryPairs{{101, 741}, {0, 102}, {203, 0}}));
+    EXPECT_EQ(entries.pairs, (EntryPairs{{101, 741}, {0, 102}, {203, 0}}));
     EXPECT_TRUE(channels.empty());
 }
 
@@ -175,7 +178,7 @@ TEST(ReaderFileTest, RunningOutOfMemoryRaisesOutOfMemory) {
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
 #else
     TempFolder folder;
-    // Two bytes per entry: 4 million entries want 32 MB of lists.
+    // Two bytes per entry, each entry (0, 0) and so a hit: 4 million hits want 32 MB.
     std::string bytes;
     for (int i = 0; i < 4'000'000; ++i) bytes += ",,";
     const std::string path = folder.write("many.dat", bytes);
@@ -193,10 +196,11 @@ TEST(ReaderFileTest, RunningOutOfMemoryRaisesOutOfMemory) {
             int handledError = 0;
             trap.arm([&] { handledError = trap.errorNumber(); });
             FileChannels channels(trap);
-            EntryList entries;
+            std::int32_t entryCount = 0;
+            HitList hits;
             RunPass pass(trap);
-            readOutputFile(pass, channels, path, entries);
-            return entries.count() > 0 ? handledError : 102;
+            readOutputFile(pass, channels, path, entryCount, hits);
+            return hits.size() > 0 ? handledError : 102;
         } catch (...) {
             return 103;  // an exception crossed the reader
         }
@@ -225,28 +229,52 @@ TEST(ReaderFieldTest, FieldsGiveTheirValueBeforeStoringAndEndAtCtrlZ) {
     EXPECT_EQ(channel->peekByte(trap), 0x1A);
 }
 
-TEST(EntryListTest, CountStopsBelowTheSigned32BitLimit) {
+TEST(EntryCountTest, CountStopsBelowTheSigned32BitLimit) {
     EXPECT_TRUE(entryCountCanGrow(0));
     EXPECT_TRUE(entryCountCanGrow(std::numeric_limits<std::int32_t>::max() - 1));
     EXPECT_FALSE(entryCountCanGrow(std::numeric_limits<std::int32_t>::max()));
 }
 
-TEST(EntryListTest, GrowsAcrossBlocksWithoutMovingEntriesAndClears) {
-    EntryList entries;
-    const auto total = static_cast<std::int32_t>(EntryList::blockEntries * 2 + 1);
-    for (std::int32_t i = 1; i <= total; ++i) {
-        ASSERT_TRUE(entries.grow());
-        EXPECT_EQ(entries.last().date, 0);
-        entries.last() = Entry{i, -i};
+TEST(HitListTest, KeepsOnlyTheHitsInFileOrderAcrossBlocksAndClears) {
+    HitList hits;
+    const auto total = static_cast<std::int32_t>(HitList::blockHits * 2 + 1);
+    // Every entry a hit but each third, whose pick-3 number differs by one.
+    std::vector<Hit> expected;
+    for (std::int32_t i = 1; i <= total + total / 2; ++i) {
+        const bool hit = i % 3 != 0;
+        ASSERT_TRUE(hits.take(i, Entry{-i, hit ? -i : -i + 1}));
+        if (hit) expected.push_back(Hit{i, -i});
     }
-    EXPECT_EQ(entries.count(), total);
-    EXPECT_EQ(entries[1].date, 1);
-    EXPECT_EQ(entries[total].pick3, -total);
-    EXPECT_EQ(entries[static_cast<std::int32_t>(EntryList::blockEntries) + 1].date,
-              static_cast<std::int32_t>(EntryList::blockEntries) + 1);
-    entries.clear();
-    EXPECT_EQ(entries.count(), 0);
-    EXPECT_EQ(entries.bytesReserved(), 0u);
+    ASSERT_EQ(hits.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        ASSERT_EQ(hits[k].index, expected[k].index);
+        ASSERT_EQ(hits[k].number, expected[k].number);
+    }
+    EXPECT_EQ(hits.bytesReserved() / HitList::blockHits / sizeof(Hit), 3u);
+    hits.clear();
+    EXPECT_EQ(hits.size(), 0u);
+    EXPECT_EQ(hits.bytesReserved(), 0u);
+}
+
+TEST(ReaderFileTest, TheCountStopsAt2147483647WithOutOfMemory) {
+    // A count that starts one short of the limit: the first entry reaches it,
+    // the second would pass it.
+    TempFolder folder;
+    ErrorTrap trap;
+    int handledError = 0;
+    trap.arm([&] { handledError = trap.errorNumber(); });
+    FileChannels channels(trap);
+    std::int32_t entryCount = std::numeric_limits<std::int32_t>::max() - 1;
+    HitList hits;
+    RunPass pass(trap);
+    readOutputFile(pass, channels, folder.write("two.dat", "911  911\r\n101  101\r\n"), entryCount, hits);
+    EXPECT_EQ(handledError, error::outOfMemory);
+    EXPECT_TRUE(pass.restart());
+    EXPECT_EQ(entryCount, std::numeric_limits<std::int32_t>::max());
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].index, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(hits[0].number, 911);
+    EXPECT_NE(channels.find(fileToCheckChannel), nullptr);
 }
 
 }  // namespace

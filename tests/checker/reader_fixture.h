@@ -1,11 +1,13 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "checker/entry_list.h"
+#include "checker/entry_sink.h"
 #include "checker/output_file_reader.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
@@ -14,11 +16,18 @@ namespace kelvodrum::testing {
 
 using EntryPairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
-inline EntryPairs pairsOf(const EntryList& entries) {
+// Keeps every entry the reader hands over, and checks that they come numbered
+// 1, 2, 3 and so on.
+class EntryRecorder final : public EntrySink {
+public:
+    bool take(std::int32_t index, Entry entry) override {
+        if (index != static_cast<std::int32_t>(pairs.size()) + 1) indexesInOrder = false;
+        pairs.emplace_back(entry.date, entry.pick3);
+        return true;
+    }
     EntryPairs pairs;
-    for (std::int32_t i = 1; i <= entries.count(); ++i) pairs.emplace_back(entries[i].date, entries[i].pick3);
-    return pairs;
-}
+    bool indexesInOrder = true;
+};
 
 // What reading one file through real channels left behind.
 struct ReadOutcome {
@@ -33,10 +42,13 @@ inline ReadOutcome readFile(const std::string& path) {
     ReadOutcome outcome;
     trap.arm([&] { outcome.handledError = trap.errorNumber(); });
     FileChannels channels(trap);
-    EntryList entries;
+    std::int32_t entryCount = 0;
+    EntryRecorder entries;
     RunPass pass(trap);
-    readOutputFile(pass, channels, path, entries);
-    outcome.entries = pairsOf(entries);
+    readOutputFile(pass, channels, path, entryCount, entries);
+    EXPECT_EQ(entryCount, static_cast<std::int32_t>(entries.pairs.size()));
+    EXPECT_TRUE(entries.indexesInOrder);
+    outcome.entries = entries.pairs;
     outcome.restarted = pass.restart();
     outcome.channelStillOpen = channels.find(fileToCheckChannel) != nullptr;
     return outcome;
