@@ -81,13 +81,52 @@ bool collectField(InputChannel& channel, ErrorTrap& trap, FieldText& text) {
     return true;
 }
 
+// The common field, taken straight from the buffer: one to nine digits ended
+// by a blank, a CR or a comma, and the delimiter after it, all inside the
+// block. Its value is the digits' own, which needs no conversion. Gives false,
+// consuming nothing, for any other field, which the general path then reads.
+// No byte here can raise an error: errors come only from reading a block and
+// from a field that begins where the file has ended.
+bool takePlainField(InputChannel& channel, std::int32_t& value) {
+    const std::uint8_t* next = channel.unreadBytes();
+    const std::uint8_t* const first = next;
+    const std::uint8_t* const end = channel.bufferEnd();
+    // The 0 after the block stops each loop at its end.
+    std::uint32_t digits = 0;
+    for (std::uint32_t digit; (digit = static_cast<std::uint32_t>(*next) - '0') <= 9; ++next) {
+        digits = digits * 10 + digit;
+    }
+    const auto length = next - first;
+    if (length == 0 || length > 9 || next == end) return false;
+
+    // The delimiter step, which begins at the byte that ended the digits.
+    const std::uint8_t ending = *next;
+    if (ending == blank) {
+        while (*next == blank || *next == tab || *next == lineFeed) ++next;
+        if (next == end) return false;
+    } else if (ending != comma && ending != carriageReturn) {
+        return false;
+    }
+    if (*next == comma) {
+        ++next;
+    } else if (*next == carriageReturn) {
+        ++next;
+        if (next == end) return false;
+        if (*next == lineFeed) ++next;
+    }
+    channel.consumeUpTo(next);
+    value = static_cast<std::int32_t>(digits);
+    return true;
+}
+
 // The next field as a list element stores it: toInt32 of its value. A field
 // of at most nine plain digits is its own value and needs no floating point.
 std::int32_t readStoredField(InputChannel& channel, ErrorTrap& trap) {
+    std::int32_t value = 0;
+    if (takePlainField(channel, value)) return value;
     FieldText text;
     if (!collectField(channel, trap, text)) return 0;
     if (text.length <= 9) {
-        std::int32_t value = 0;
         std::size_t i = 0;
         for (; i < text.length && text.bytes[i] >= '0' && text.bytes[i] <= '9'; ++i) {
             value = value * 10 + (text.bytes[i] - '0');

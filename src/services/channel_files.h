@@ -8,8 +8,10 @@
 
 namespace kelvodrum {
 
-// Input channels read their files in blocks of this many bytes.
-inline constexpr std::size_t channelBlockSize = 128;
+// Input channels read their files in blocks of this many bytes. Each block is
+// one read call, so a large block costs far less per byte than a small one:
+// blocks of 64 KB to 512 KB read a large file alike, and 1 MB was slower again.
+inline constexpr std::size_t channelBlockSize = 262144;
 
 // A disk file can be read at any offset and its size is known; any other
 // device is a stream.

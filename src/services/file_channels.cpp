@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 
 #include "services/errno_mapping.h"
 #include "services/error_trap.h"
@@ -28,16 +29,20 @@ std::uint8_t releaseFile(int fd) {
 
 }  // namespace
 
+long InputChannel::fillBuffer() {
+    const long delivered = source->readBlock(position, buffer.get(), channelBlockSize);
+    fillCount = delivered > 0 ? static_cast<std::uint32_t>(delivered) : 0;
+    buffer[fillCount] = 0;
+    return delivered;
+}
+
 bool InputChannel::readNextBlock(ErrorTrap& trap) {
     position += next;
     next = 0;
-    const long delivered = source->readBlock(position, buffer.data(), buffer.size());
-    if (delivered < 0) {
-        fillCount = 0;
+    if (fillBuffer() < 0) {
         trap.raiseError(errorNumberForErrno(errno));
         return false;
     }
-    fillCount = static_cast<std::uint32_t>(delivered);
     return fillCount > 0;
 }
 
@@ -97,17 +102,20 @@ void FileChannels::openInput(int number, std::string_view name) {
     channel->fd = file.fd;
     channel->kind = file.kind;
     channel->source = std::move(file.source);
+    channel->buffer.reset(new (std::nothrow) std::uint8_t[channelBlockSize + 1]);
+    if (!channel->buffer) {
+        releaseFile(channel->fd);
+        trap_.raiseError(error::outOfMemory);
+        return;
+    }
+    channel->buffer[0] = 0;
     // A disk file has its first block read on opening; a failed read fails
     // the open.
-    if (channel->kind == DeviceKind::disk) {
-        const long delivered = channel->source->readBlock(0, channel->buffer.data(), channel->buffer.size());
-        if (delivered < 0) {
-            const std::uint8_t failure = errorNumberForErrno(errno);
-            releaseFile(channel->fd);
-            trap_.raiseError(failure);
-            return;
-        }
-        channel->fillCount = static_cast<std::uint32_t>(delivered);
+    if (channel->kind == DeviceKind::disk && channel->fillBuffer() < 0) {
+        const std::uint8_t failure = errorNumberForErrno(errno);
+        releaseFile(channel->fd);
+        trap_.raiseError(failure);
+        return;
     }
     open_.insert(open_.begin(), std::move(channel));
 }

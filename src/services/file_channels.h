@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,7 +35,10 @@ public:
     // The next unread buffer index, and how many bytes the buffer holds.
     std::uint32_t next = 0;
     std::uint32_t fillCount = 0;
-    std::array<std::uint8_t, channelBlockSize> buffer{};
+    // One block, and after the bytes delivered a 0 that is no part of the
+    // file, so that a scan for bytes of one kind stops there at the end of the
+    // block without counting. Made on opening, without clearing its bytes.
+    std::unique_ptr<std::uint8_t[]> buffer;
 
     // The next unread byte, or -1 when no byte is left. Reads the next block
     // when the buffer is used up; a failed read raises its error on the trap
@@ -47,6 +49,15 @@ public:
     }
     // Consumes the byte that peekByte just gave.
     void skipByte() { ++next; }
+    // The unread bytes of the buffer, up to its end; *bufferEnd() is 0.
+    const std::uint8_t* unreadBytes() const { return buffer.get() + next; }
+    const std::uint8_t* bufferEnd() const { return buffer.get() + fillCount; }
+    // Consumes the bytes before `end`, an address from unreadBytes() to
+    // bufferEnd().
+    void consumeUpTo(const std::uint8_t* end) { next = static_cast<std::uint32_t>(end - buffer.get()); }
+    // Reads the block at `position` into the buffer and puts the 0 after it:
+    // the byte count, or -1 with errno set and nothing held.
+    long fillBuffer();
 
     bool readNextBlock(ErrorTrap& trap);
 };

@@ -107,12 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"LoneComma", ",", {{0, 0}}, error::inputPastEnd}),
     [](const ::testing::TestParamInfo<ReaderCase>& test) { return std::string(test.param.name); });
 
-// The lines GENERATE writes: labels of 3 and 4 characters, draws with leading zeros.
-TEST(ReaderFileTest, ReadsTwoYearsOfGeneratedLinesAcrossBlocks) {
+// The lines GENERATE writes: labels of 3 and 4 characters, draws with leading
+// zeros; whole years of them, over three blocks.
+TEST(ReaderFileTest, ReadsYearsOfGeneratedLinesAcrossBlocks) {
     std::string bytes;
     EntryPairs expected;
     const int labels[] = {101, 131, 228, 930, 1001, 1231};
-    for (int i = 0; i < 730; ++i) {
+    const auto lines = static_cast<int>((2 * channelBlockSize / (365 * 10) + 1) * 365);
+    for (int i = 0; i < lines; ++i) {
         const int label = labels[i % 6];
         const int draw = (i * 37) % 1000;
         char line[16];
@@ -121,10 +123,55 @@ TEST(ReaderFileTest, ReadsTwoYearsOfGeneratedLinesAcrossBlocks) {
         expected.emplace_back(label, draw);
     }
     TempFolder folder;
-    const auto outcome = readFile(folder.write("two-years.dat", bytes));
+    ASSERT_GT(bytes.size(), 2 * channelBlockSize);
+    const auto outcome = readFile(folder.write("years.dat", bytes));
     EXPECT_EQ(outcome.entries, expected);
     EXPECT_EQ(outcome.handledError, 0);
     EXPECT_FALSE(outcome.channelStillOpen);
+}
+
+// Lines of every kind the reader takes apart, and their entries.
+const std::string mixedLines =
+    "101  741\r\n"
+    "1231  007\r\n"
+    "911.5,912.5\r\n"
+    "  42 , 43 \r\n"
+    "9.11E2  123456789012\r\n"
+    "7\r8\r\n"
+    "&H38F  12\t34\r\n"
+    "0000000009  5\r\n";
+const EntryPairs mixedEntries = {{101, 741}, {1231, 7}, {912, 912}, {42, 43},
+                                 {911, int32Min}, {7, 8}, {911, 1234}, {9, 5}};
+
+// Blanks before the first field move the lines across the block ends one byte
+// at a time, so that every byte of every line, each field end and each
+// delimiter byte among them, comes to lie on the last and on the first byte of
+// a block.
+TEST(ReaderFileTest, EveryByteOfTheLinesOnEitherSideOfABlockEnd) {
+    const std::size_t block = channelBlockSize;
+    EntryPairs expected;
+    for (int copy = 0; copy < 3; ++copy) expected.insert(expected.end(), mixedEntries.begin(), mixedEntries.end());
+    TempFolder folder;
+    for (std::size_t shift = 0; shift <= mixedLines.size(); ++shift) {
+        std::string bytes(block - shift % block, ' ');
+        for (int copy = 0; copy < 3; ++copy) bytes += mixedLines;
+        const auto outcome = readFile(folder.write("shifted.dat", bytes));
+        ASSERT_EQ(outcome.entries, expected) << "lines from offset " << block - shift % block;
+        ASSERT_EQ(outcome.handledError, 0);
+    }
+}
+
+// The file ends at the last byte of a block, in a field and after a CR.
+TEST(ReaderFileTest, AFileThatEndsWithABlock) {
+    const std::size_t block = channelBlockSize;
+    TempFolder folder;
+    for (const std::string tail : {"911  911", "911  911\r", "911  911\r\n", "911 ,"}) {
+        const std::string bytes = std::string(block - tail.size(), ' ') + tail;
+        const auto outcome = readFile(folder.write("whole-block.dat", bytes));
+        const EntryPairs expected = tail == "911 ," ? EntryPairs{{911, 0}} : EntryPairs{{911, 911}};
+        EXPECT_EQ(outcome.entries, expected) << tail;
+        EXPECT_EQ(outcome.handledError, tail == "911 ," ? error::inputPastEnd : 0) << tail;
+    }
 }
 
 TEST(ReaderFileTest, MissingFileRaisesFileNotFoundAndReadsNothing) {

@@ -37,16 +37,19 @@ protected:
     FileChannels channels{trap};
 };
 
-TEST_F(FileChannelRead, BlocksOf128GiveEveryByteInOrder) {
-    const std::string content = everyByteValue(300);
+TEST_F(FileChannelRead, BlocksGiveEveryByteInOrder) {
+    const std::size_t size = 2 * channelBlockSize + 44;
+    const std::string content = everyByteValue(size);
     channels.openInput(5, folder.write("in.DAT", content));
     InputChannel* channel = channels.inputChannel(5);
     ASSERT_NE(channel, nullptr);
-    EXPECT_EQ(channel->fillCount, 128u);
+    EXPECT_EQ(channel->fillCount, channelBlockSize);
+    EXPECT_EQ(channel->bufferEnd() - channel->unreadBytes(), static_cast<std::ptrdiff_t>(channelBlockSize));
+    EXPECT_EQ(*channel->bufferEnd(), 0);
 
     EXPECT_EQ(readAll(*channel, trap), content);
     EXPECT_FALSE(trap.pending());
-    EXPECT_EQ(channel->position, 300u);
+    EXPECT_EQ(channel->position, size);
     EXPECT_EQ(channel->fillCount, 0u);
     EXPECT_EQ(channel->peekByte(trap), -1);
     EXPECT_EQ(folder.read("in.DAT"), content);
@@ -96,12 +99,12 @@ TEST_F(FileChannelRead, ADeviceIsReadAsAStream) {
 }
 
 TEST_F(FileChannelRead, AFailedReadEndsTheInputAndRaisesItsError) {
-    channels.openInput(5, folder.write("in.DAT", everyByteValue(300)));
+    channels.openInput(5, folder.write("in.DAT", everyByteValue(2 * channelBlockSize)));
     InputChannel* channel = channels.inputChannel(5);
     ASSERT_NE(channel, nullptr);
     // The descriptor closed behind the channel's back: the next block fails.
     ::close(channel->fd);
-    for (int i = 0; i < 128; ++i) {
+    for (std::size_t i = 0; i < channelBlockSize; ++i) {
         ASSERT_GE(channel->peekByte(trap), 0);
         channel->skipByte();
     }
@@ -114,7 +117,7 @@ TEST_F(FileChannelRead, AFailedReadEndsTheInputAndRaisesItsError) {
 // The same channels on files held in memory: no descriptor, the same blocks.
 TEST(MemoryFileChannels, ReadInBlocksAndWriteWithoutTheDisk) {
     MemoryFiles files;
-    const std::string content = everyByteValue(300);
+    const std::string content = everyByteValue(channelBlockSize + 300);
     files.add("in.DAT", content);
     ErrorTrap trap;
     FileChannels channels(trap, files);
@@ -123,9 +126,9 @@ TEST(MemoryFileChannels, ReadInBlocksAndWriteWithoutTheDisk) {
     InputChannel* channel = channels.inputChannel(5);
     ASSERT_NE(channel, nullptr);
     EXPECT_EQ(channel->fd, -1);
-    EXPECT_EQ(channel->fillCount, 128u);
+    EXPECT_EQ(channel->fillCount, channelBlockSize);
     EXPECT_EQ(readAll(*channel, trap), content);
-    EXPECT_EQ(channel->position, 300u);
+    EXPECT_EQ(channel->position, channelBlockSize + 300);
 
     channels.openOutput(3, "out.CHK");
     channels.tabTo(3, 4);
