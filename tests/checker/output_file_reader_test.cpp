@@ -143,20 +143,28 @@ const std::string mixedLines =
 const EntryPairs mixedEntries = {{101, 741}, {1231, 7}, {912, 912}, {42, 43},
                                  {911, int32Min}, {7, 8}, {911, 1234}, {9, 5}};
 
-// Blanks before the first field move the lines across the block ends one byte
-// at a time, so that every byte of every line, each field end and each
-// delimiter byte among them, comes to lie on the last and on the first byte of
-// a block.
+// Lines before them move the mixed lines across a block end one byte at a time,
+// so that every byte of every line, each field end and each delimiter byte
+// among them, comes to lie on the last and on the first byte of a block.
 TEST(ReaderFileTest, EveryByteOfTheLinesOnEitherSideOfABlockEnd) {
     const std::size_t block = channelBlockSize;
-    EntryPairs expected;
-    for (int copy = 0; copy < 3; ++copy) expected.insert(expected.end(), mixedEntries.begin(), mixedEntries.end());
+    const std::string plainLine = "101  741\r\n";
     TempFolder folder;
     for (std::size_t shift = 0; shift <= mixedLines.size(); ++shift) {
-        std::string bytes(block - shift % block, ' ');
-        for (int copy = 0; copy < 3; ++copy) bytes += mixedLines;
+        // Blanks before the first field are skipped.
+        const std::size_t before = block - shift;
+        std::string bytes(before % plainLine.size(), ' ');
+        EntryPairs expected;
+        for (std::size_t line = 0; line < before / plainLine.size(); ++line) {
+            bytes += plainLine;
+            expected.emplace_back(101, 741);
+        }
+        for (int copy = 0; copy < 2; ++copy) {
+            bytes += mixedLines;
+            expected.insert(expected.end(), mixedEntries.begin(), mixedEntries.end());
+        }
         const auto outcome = readFile(folder.write("shifted.dat", bytes));
-        ASSERT_EQ(outcome.entries, expected) << "lines from offset " << block - shift % block;
+        ASSERT_EQ(outcome.entries, expected) << "mixed lines from offset " << before;
         ASSERT_EQ(outcome.handledError, 0);
     }
 }
