@@ -119,21 +119,19 @@ bool takePlainField(InputChannel& channel, std::int32_t& value) {
     return true;
 }
 
-// The next field as a list element stores it: toInt32 of its value. A field
-// of at most nine plain digits is its own value and needs no floating point.
+// A field that takePlainField leaves, as a list element stores it: toInt32 of
+// its value. Its own function, so that the common path around it stays small.
+[[gnu::noinline]] std::int32_t readStoredFieldSlowly(InputChannel& channel, ErrorTrap& trap) {
+    FieldText text;
+    if (!collectField(channel, trap, text)) return 0;
+    return toInt32(fieldValue(text.view()));
+}
+
+// The next field as a list element stores it: toInt32 of its value.
 std::int32_t readStoredField(InputChannel& channel, ErrorTrap& trap) {
     std::int32_t value = 0;
     if (takePlainField(channel, value)) return value;
-    FieldText text;
-    if (!collectField(channel, trap, text)) return 0;
-    if (text.length <= 9) {
-        std::size_t i = 0;
-        for (; i < text.length && text.bytes[i] >= '0' && text.bytes[i] <= '9'; ++i) {
-            value = value * 10 + (text.bytes[i] - '0');
-        }
-        if (i == text.length) return value;
-    }
-    return toInt32(fieldValue(text.view()));
+    return readStoredFieldSlowly(channel, trap);
 }
 
 }  // namespace

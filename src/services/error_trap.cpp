@@ -14,8 +14,7 @@ void ErrorTrap::raiseError(std::uint8_t number) {
     pending_ = true;
 }
 
-bool ErrorTrap::testError() {
-    if (!pending_) return false;
+bool ErrorTrap::handlePending() {
     pending_ = false;
     if (!handler_) return false;
     handler_();

@@ -17,14 +17,18 @@ public:
     void raiseError(std::uint8_t number);
     // After a statement: with an error pending, the flag goes off and the
     // handler runs. Returns true when the handler ran, so the run starts over;
-    // with no handler the error is dropped and false is returned.
-    bool testError();
+    // with no handler the error is dropped and false is returned. Inline, as
+    // a test with nothing pending runs after every statement of a run, three
+    // times for each entry CHECK reads.
+    bool testError() { return pending_ && handlePending(); }
     void clearError();
 
     std::uint8_t errorNumber() const { return errorNumber_; }
     bool pending() const { return pending_; }
 
 private:
+    bool handlePending();
+
     Handler handler_;
     std::uint8_t errorNumber_ = 0;
     bool pending_ = false;
