@@ -8,12 +8,15 @@
 //   limit for this job);
 // - WcLines: `wc -l` on the file;
 // - Bare128Pread: a bare loop of 128-byte pread() calls that counts line ends.
-// The repetitions run interleaved; after the run each size's ratios of
+// Benchmark argument file:0 is the file of 10 million entries, file:1 that of
+// 100 million, file:2 (only for PeakMemory) 10 million that are all hits.
+// The repetitions (7, and 5 of the slow 128-byte loop) run interleaved; after the run each size's ratios of
 // CheckReader's rate to the others are printed: the ratio of the medians and
 // the smallest and largest ratio of one repetition to the same repetition of
 // the other.
 // PeakMemory reads each file in a forked child and reports the child's peak
-// resident memory (ru_maxrss), and the part of it the child had at the start.
+// resident memory (ru_maxrss), and the part of it the child had at the start;
+// also for a third file of 10 million entries that are all hits.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -42,16 +45,19 @@ namespace {
 
 constexpr int daysPerYear = 365;
 // Whole years of lines, as GENERATE writes them: the first with at least 10
-// million entries, and the first with at least 100 million.
-constexpr std::array<std::int64_t, 2> yearsPerFile = {27'398, 273'973};
-const char* const fileNames[] = {"10M", "100M"};
+// million entries, the first with at least 100 million, and again 10 million
+// where every entry is a hit (every line "911  911"), the hit list's worst case.
+constexpr std::array<std::int64_t, 3> yearsPerFile = {27'398, 273'973, 27'398};
+const char* const fileNames[] = {"10M", "100M", "10M-all-hits"};
+constexpr std::size_t allHitsFile = 2;
 
 // The 365 day labels, month * 100 + day.
 std::vector<std::string> dayLabels() {
     const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     std::vector<std::string> labels;
     for (int month = 1; month <= 12; ++month) {
-        for (int day = 1; day <= monthDays[month - 1]; ++day) labels.push_back(std::to_string(month * 100 + day));
+        for (int day = 1; day <= monthDays[month - 1]; ++day)
+            labels.push_back(std::to_string(month * 100 + day));
     }
     return labels;
 }
@@ -65,7 +71,7 @@ struct OutputFile {
     std::int64_t hits = 0;
 };
 
-OutputFile writeOutputFile(const std::string& path, std::int64_t years) {
+OutputFile writeOutputFile(const std::string& path, std::int64_t years, bool everyEntryAHit) {
     OutputFile file{path};
     const std::vector<std::string> labels = dayLabels();
     std::vector<int> labelValues;
@@ -79,14 +85,15 @@ OutputFile writeOutputFile(const std::string& path, std::int64_t years) {
             state ^= state << 13;
             state ^= state >> 7;
             state ^= state << 17;
-            const int draw = static_cast<int>((state >> 20) % 1000);
-            const char digits[3] = {static_cast<char>('0' + draw / 100), static_cast<char>('0' + draw / 10 % 10),
+            const int draw = everyEntryAHit ? 911 : static_cast<int>((state >> 20) % 1000);
+            const char digits[3] = {static_cast<char>('0' + draw / 100),
+                                    static_cast<char>('0' + draw / 10 % 10),
                                     static_cast<char>('0' + draw % 10)};
-            chunk += labels[day];
+            chunk += everyEntryAHit ? "911" : labels[day];
             chunk += "  ";
             chunk.append(digits, 3);
             chunk += "\r\n";
-            if (draw == labelValues[day]) ++file.hits;
+            if (everyEntryAHit || draw == labelValues[day]) ++file.hits;
         }
         if (chunk.size() >= (1u << 20)) {
             std::fwrite(chunk.data(), 1, chunk.size(), out);
@@ -106,7 +113,8 @@ OutputFile writeOutputFile(const std::string& path, std::int64_t years) {
 class BenchFiles {
 public:
     BenchFiles() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelvodrum-check-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kelvodrum-check-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
     }
     ~BenchFiles() {
@@ -118,14 +126,15 @@ public:
     const OutputFile* file(std::size_t which) {
         if (folder_.empty()) return nullptr;
         if (files_[which].entries == 0) {
-            files_[which] = writeOutputFile(folder_ + "/" + fileNames[which] + ".DAT", yearsPerFile[which]);
+            files_[which] = writeOutputFile(folder_ + "/" + fileNames[which] + ".DAT", yearsPerFile[which],
+                                            which == allHitsFile);
         }
         return files_[which].entries > 0 ? &files_[which] : nullptr;
     }
 
 private:
     std::string folder_;
-    std::array<OutputFile, 2> files_;
+    std::array<OutputFile, 3> files_;
 };
 
 BenchFiles& benchFiles() {
@@ -283,7 +292,8 @@ void PeakMemory(benchmark::State& state) {
             ::getrusage(RUSAGE_SELF, &usage);
             const long atStart = usage.ru_maxrss;
             const CheckResult result = checkFile(file->path);
-            const bool whole = !result.failed && result.entryCount == file->entries;
+            const bool whole = !result.failed && result.entryCount == file->entries &&
+                               static_cast<std::int64_t>(result.hits) == file->hits;
             (void)!::write(report[1], &atStart, sizeof atStart);
             ::_exit(whole ? 0 : 1);
         }
@@ -300,19 +310,20 @@ void PeakMemory(benchmark::State& state) {
         peakKb = usage.ru_maxrss;
     }
     state.counters["entries"] = static_cast<double>(file->entries);
+    state.counters["hits"] = static_cast<double>(file->hits);
     state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
     state.counters["rss_at_start_MB"] = static_cast<double>(startKb) / 1024.0;
 }
 
 void sizes(benchmark::internal::Benchmark* bench) {
-    bench->ArgName("entries")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    bench->ArgName("file")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 }
 
-BENCHMARK(CheckReader)->Apply(sizes)->Repetitions(5);
-BENCHMARK(PlainParser)->Apply(sizes)->Repetitions(5);
-BENCHMARK(WcLines)->Apply(sizes)->Repetitions(5);
+BENCHMARK(CheckReader)->Apply(sizes)->Repetitions(7);
+BENCHMARK(PlainParser)->Apply(sizes)->Repetitions(7);
+BENCHMARK(WcLines)->Apply(sizes)->Repetitions(7);
 BENCHMARK(Bare128Pread)->Apply(sizes)->Repetitions(5);
-BENCHMARK(PeakMemory)->Apply(sizes)->Repetitions(1);
+BENCHMARK(PeakMemory)->Apply(sizes)->Arg(allHitsFile)->Repetitions(1);
 
 // Prints the runs as usual and keeps each repetition's rate, then the ratios
 // of CheckReader to each other loop, per file.
@@ -346,9 +357,10 @@ public:
                 }
                 if (ratios.empty()) continue;
                 const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-                std::printf("  %-12s %-13s %.3f [%.3f, %.3f]  (%.0f vs %.0f MB/s, %zu repetitions)\n", args.c_str(), other,
-                            median(ourRates) / median(theirs), *low, *high, median(ourRates) / 1e6,
-                            median(theirs) / 1e6, ratios.size());
+                const std::size_t which = std::stoul(args.substr(args.find(':') + 1));
+                std::printf("  %-12s %-13s %.3f [%.3f, %.3f]  (%.0f vs %.0f MB/s, %zu repetitions)\n",
+                            fileNames[which], other, median(ourRates) / median(theirs), *low, *high,
+                            median(ourRates) / 1e6, median(theirs) / 1e6, ratios.size());
             }
         }
     }

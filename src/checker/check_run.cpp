@@ -54,7 +54,8 @@ void drawExplanation(TextScreen& screen) {
     screen.selectOutputPage(explanationPage);
     screen.showPage(shownPage);
     screen.clear();
-    placeText(screen, 3, 5, "This function checks for situations when a pick-3 combination", LineEnd::newLine);
+    placeText(screen, 3, 5, "This function checks for situations when a pick-3 combination",
+              LineEnd::newLine);
     placeText(screen, 4, 5, "is equal to its date expressed in the American format;", LineEnd::newLine);
     placeText(screen, 5, 5, "e.g. combination: 911; date: Sept. 11 (9/11 => 911.", LineEnd::newLine);
     placeText(screen, 7, 5,
@@ -90,8 +91,8 @@ void checkFile(RunPass& pass, RunContext& context, CheckState& state) {
     screen.print("Checking for winners...");
     screen.newLine();
     readOutputFile(pass, context.channels, state.fileToCheck, state.entryCount, state.hits);
-    writeCheckReport(pass, context.channels, state.reportFileName, state.fileToCheck, state.entryCount, state.hits,
-                     state.hitCount);
+    writeCheckReport(pass, context.channels, state.reportFileName, state.fileToCheck, state.entryCount,
+                     state.hits, state.hitCount);
     if (pass.restart()) return;
     screen.clear();
     pass([&] { context.channels.closeAll(); });

@@ -147,8 +147,8 @@ long double readNumberField(InputChannel& channel, ErrorTrap& trap) {
     return fieldValue(text.view());
 }
 
-void readOutputFile(RunPass& pass, FileChannels& channels, std::string_view fileToCheck, std::int32_t& entryCount,
-                    EntrySink& sink) {
+void readOutputFile(RunPass& pass, FileChannels& channels, std::string_view fileToCheck,
+                    std::int32_t& entryCount, EntrySink& sink) {
     ErrorTrap& trap = channels.trap();
     InputChannel* channel = nullptr;
     pass([&] {

@@ -33,7 +33,7 @@ long double readNumberField(InputChannel& channel, ErrorTrap& trap);
 // false, after the count grows, after both fields of an entry and after the
 // close; once a test has run the handler, pass.restart() is true and the
 // reader has returned.
-void readOutputFile(RunPass& pass, FileChannels& channels, std::string_view fileToCheck, std::int32_t& entryCount,
-                    EntrySink& sink);
+void readOutputFile(RunPass& pass, FileChannels& channels, std::string_view fileToCheck,
+                    std::int32_t& entryCount, EntrySink& sink);
 
 }  // namespace kelvodrum

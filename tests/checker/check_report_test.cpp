@@ -50,7 +50,8 @@ ReportOutcome writeReport(const std::vector<Entry>& list, const std::string& fil
     std::int32_t entryCount = 0;
     for (const Entry& entry : list) EXPECT_TRUE(hits.take(++entryCount, entry));
     RunPass pass(trap);
-    writeCheckReport(pass, channels, folder.path("REPORT.CHK"), fileToCheck, entryCount, hits, outcome.hitCount);
+    writeCheckReport(pass, channels, folder.path("REPORT.CHK"), fileToCheck, entryCount, hits,
+                     outcome.hitCount);
     EXPECT_TRUE(channels.empty());
     outcome.bytes = folder.read("REPORT.CHK");
     return outcome;

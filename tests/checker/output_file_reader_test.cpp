@@ -140,8 +140,8 @@ const std::string mixedLines =
     "7\r8\r\n"
     "&H38F  12\t34\r\n"
     "0000000009  5\r\n";
-const EntryPairs mixedEntries = {{101, 741}, {1231, 7}, {912, 912}, {42, 43},
-                                 {911, int32Min}, {7, 8}, {911, 1234}, {9, 5}};
+const EntryPairs mixedEntries = {{101, 741},      {1231, 7}, {912, 912},  {42, 43},
+                                 {911, int32Min}, {7, 8},    {911, 1234}, {9, 5}};
 
 // Lines before them move the mixed lines across a block end one byte at a time,
 // so that every byte of every line, each field end and each delimiter byte
@@ -214,7 +214,8 @@ TEST(ReaderFileTest, WithoutAHandlerTheReadingGoesOn) {
     std::int32_t entryCount = 0;
     testing::EntryRecorder entries;
     RunPass pass(trap);
-    readOutputFile(pass, channels, folder.write("odd.dat", "101  741\r\n\r\n102  203\r\n"), entryCount, entries);
+    readOutputFile(pass, channels, folder.write("odd.dat", "101  741\r\n\r\n102  203\r\n"), entryCount,
+                   entries);
     EXPECT_FALSE(pass.restart());
     EXPECT_EQ(entries.pairs, (EntryPairs{{101, 741}, {0, 102}, {203, 0}}));
     EXPECT_TRUE(channels.empty());
