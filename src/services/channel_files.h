@@ -39,6 +39,8 @@ struct OpenedFile {
     // The descriptor the channel releases on closing; -1 for none.
     int fd = -1;
     DeviceKind kind = DeviceKind::disk;
+    // A disk file's size when it was opened.
+    std::uint64_t size = 0;
     std::unique_ptr<BlockSource> source;  // opened for reading
     std::unique_ptr<LineSink> sink;       // opened for writing
 };

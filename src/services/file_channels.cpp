@@ -30,7 +30,7 @@ std::uint8_t releaseFile(int fd) {
 }  // namespace
 
 long InputChannel::fillBuffer() {
-    const long delivered = source->readBlock(position, buffer.get(), channelBlockSize);
+    const long delivered = source->readBlock(position, buffer.get(), readSize);
     fillCount = delivered > 0 ? static_cast<std::uint32_t>(delivered) : 0;
     buffer[fillCount] = 0;
     return delivered;
@@ -102,7 +102,10 @@ void FileChannels::openInput(int number, std::string_view name) {
     channel->fd = file.fd;
     channel->kind = file.kind;
     channel->source = std::move(file.source);
-    channel->buffer.reset(new (std::nothrow) std::uint8_t[channelBlockSize + 1]);
+    const bool smallFile = channel->kind == DeviceKind::disk && file.size < channelBlockSize;
+    channel->readSize =
+        static_cast<std::uint32_t>(smallFile ? std::max<std::uint64_t>(file.size, 1) : channelBlockSize);
+    channel->buffer.reset(new (std::nothrow) std::uint8_t[channel->readSize + 1]);
     if (!channel->buffer) {
         releaseFile(channel->fd);
         trap_.raiseError(error::outOfMemory);

@@ -35,7 +35,12 @@ public:
     // The next unread buffer index, and how many bytes the buffer holds.
     std::uint32_t next = 0;
     std::uint32_t fillCount = 0;
-    // One block, and after the bytes delivered a 0 that is no part of the
+    // The most bytes one read asks for: a block, but no more than a disk file
+    // held when it was opened (at least 1), so that a small file needs no
+    // large buffer. A file that grows later is still read whole, in smaller
+    // reads.
+    std::uint32_t readSize = 0;
+    // readSize bytes, and after the bytes delivered a 0 that is no part of the
     // file, so that a scan for bytes of one kind stops there at the end of the
     // block without counting. Made on opening, without clearing its bytes.
     std::unique_ptr<std::uint8_t[]> buffer;

@@ -47,6 +47,7 @@ std::string_view MemoryFiles::bytes(const std::string& name) const {
 std::uint8_t MemoryFiles::openForReading(const std::string& name, OpenedFile& file) {
     const auto found = files_.find(name);
     if (found == files_.end()) return error::fileNotFound;
+    file.size = found->second.size();
     file.source = std::make_unique<MemorySource>(found->second);
     return 0;
 }

@@ -79,6 +79,7 @@ std::uint8_t openLocked(const std::string& name, Direction direction, OpenedFile
     }
     file.fd = fd;
     file.kind = kind;
+    if (kind == DeviceKind::disk) file.size = static_cast<std::uint64_t>(status.st_size);
     return 0;
 }
 

@@ -63,6 +63,20 @@ TEST_F(FileChannelRead, AnEmptyFileEndsAtOnce) {
     EXPECT_FALSE(trap.pending());
 }
 
+TEST_F(FileChannelRead, AFileThatGrowsAfterTheOpenIsReadWhole) {
+    const std::string path = folder.write("growing.DAT", "0123456789");
+    channels.openInput(5, path);
+    InputChannel* channel = channels.inputChannel(5);
+    ASSERT_NE(channel, nullptr);
+    const std::string more = everyByteValue(channelBlockSize + 100);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+    ::close(fd);
+    EXPECT_EQ(readAll(*channel, trap), "0123456789" + more);
+    EXPECT_FALSE(trap.pending());
+}
+
 TEST_F(FileChannelRead, OnlyOpenInputChannelsCanBeRead) {
     EXPECT_EQ(channels.inputChannel(5), nullptr);
     EXPECT_EQ(trap.errorNumber(), error::badChannelNumber);
