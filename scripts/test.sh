@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the unit and end-to-end tests, the Debian
 # package check, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the reader's fuzz target for a bounded time.
+# UndefinedBehaviorSanitizer, and the fuzz targets (output-file reader, key
+# decoder, screen) for a bounded time each.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -33,16 +34,27 @@ step "Tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/sanitize --output-on-failure --no-tests=error -j "$jobs"
 
-step "Fuzzing the output-file reader for 60 seconds"
+# fuzz <target> <seconds> [libFuzzer options and seed folders...]
+# Runs a fuzz target for a bounded time; any finding fails the tests.
+fuzz() {
+    local target="$1" seconds="$2"
+    shift 2
+    step "Fuzzing $target for $seconds seconds"
+    local fuzzer="$root/build/fuzz/fuzz/$target" out="build/fuzz/$target"
+    mkdir -p "$out/corpus" "$out/findings"
+    "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$out/findings/" \
+        "$out/corpus" "$@" 2>"$out/fuzz.log" || {
+        tail -40 "$out/fuzz.log"
+        echo "The fuzzer found an input that breaks a rule ($out/findings)." >&2
+        exit 1
+    }
+    grep -E 'stat::number_of_executed_units|Done' "$out/fuzz.log" || true
+}
+
+step "Build the fuzz targets"
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DKELVODRUM_BUILD_FUZZERS=ON -DKELVODRUM_BUILD_TESTS=OFF \
     -DKELVODRUM_WARNINGS_AS_ERRORS=ON >/dev/null
-cmake --build build/fuzz -j "$jobs" --target output_file_reader_fuzz
-fuzzer="$root/build/fuzz/fuzz/output_file_reader_fuzz"
-mkdir -p build/fuzz/corpus build/fuzz/findings
-"$fuzzer" -max_total_time=60 -print_final_stats=1 -artifact_prefix=build/fuzz/findings/ \
-    build/fuzz/corpus fuzz/corpus 2>build/fuzz/fuzz.log || {
-    tail -40 build/fuzz/fuzz.log
-    echo "The fuzzer found an input that breaks a rule (build/fuzz/findings)." >&2
-    exit 1
-}
-grep -E 'stat::number_of_executed_units|Done' build/fuzz/fuzz.log || true
+cmake --build build/fuzz -j "$jobs" --target output_file_reader_fuzz key_decoder_fuzz screen_fuzz
+fuzz output_file_reader_fuzz 60 fuzz/corpus
+fuzz key_decoder_fuzz 30 -dict=fuzz/key_decoder.dict
+fuzz screen_fuzz 30

@@ -31,6 +31,9 @@ public:
     void take(std::chrono::milliseconds now, std::deque<std::string>& keys);
     // Forgets every byte and key not taken yet.
     void reset();
+    // How many bytes of an unfinished sequence are held; never more than
+    // maxSequenceLength.
+    std::size_t pendingLength() const { return pending_.size(); }
 
 private:
     void decode(bool timedOut);
