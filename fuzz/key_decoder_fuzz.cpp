@@ -40,7 +40,8 @@ void failRule(const char* rule, int line) {
 #define REQUIRE(rule) ((rule) ? void() : failRule(#rule, __LINE__))
 
 bool isKnownScanCode(unsigned char scan) {
-    const bool altLetter = (scan >= 16 && scan <= 25) || (scan >= 30 && scan <= 38) || (scan >= 44 && scan <= 50);
+    const bool altLetter =
+        (scan >= 16 && scan <= 25) || (scan >= 30 && scan <= 38) || (scan >= 44 && scan <= 50);
     const bool functionKey = (scan >= 59 && scan <= 68) || scan == 87 || scan == 88;
     const bool cursorOrEditing = scan >= 71 && scan <= 83 && scan != 74 && scan != 78;
     const bool ctrlAt = scan == 3;
@@ -54,15 +55,16 @@ bool isKnownForm(const std::string& key) {
 
 struct Piece {
     std::string bytes;
-    milliseconds gap;   // since the piece before
-    bool takeBefore;    // the reader looks for keys just before it arrives
+    milliseconds gap;  // since the piece before
+    bool takeBefore;   // the reader looks for keys just before it arrives
 };
 
 std::vector<Piece> readPieces(FuzzedDataProvider& input) {
     std::vector<Piece> pieces;
     while (input.remaining_bytes() > 0) {
         Piece piece;
-        piece.gap = milliseconds{input.ConsumeIntegralInRange<int>(0, 2 * KeyDecoder::sequenceTimeout.count())};
+        piece.gap =
+            milliseconds{input.ConsumeIntegralInRange<int>(0, 2 * KeyDecoder::sequenceTimeout.count())};
         piece.takeBefore = input.ConsumeBool();
         piece.bytes = input.ConsumeBytesAsString(input.ConsumeIntegralInRange<std::size_t>(1, 24));
         if (piece.bytes.empty()) break;

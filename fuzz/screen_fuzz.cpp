@@ -55,7 +55,10 @@ int ansiIndex(int console) {
 class EmulatedTerminal final : public Display {
 public:
     EmulatedTerminal(ColourDepth depth, int rows, int columns)
-        : depth_(depth), rows_(rows), columns_(columns), renderer_(depth, rows, columns),
+        : depth_(depth),
+          rows_(rows),
+          columns_(columns),
+          renderer_(depth, rows, columns),
           emulator_(std::make_unique<VtermReplay>(rows, columns)) {}
 
     void present(const ScreenPage& shown) override {
@@ -170,7 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ColourDepth depth = input.ConsumeBool() ? ColourDepth::sixteen : ColourDepth::eight;
     const int pageColumns = input.ConsumeIntegralInRange(80, 100);
     const int pageRows = input.ConsumeIntegralInRange(24, 30);
-    EmulatedTerminal terminal(depth, input.ConsumeIntegralInRange(10, 32), input.ConsumeIntegralInRange(20, 110));
+    EmulatedTerminal terminal(depth, input.ConsumeIntegralInRange(10, 32),
+                              input.ConsumeIntegralInRange(20, 110));
     TextScreen screen(pageColumns, pageRows, terminal, input.ConsumeBool());
     TypedKeys port;
     KeyInput keys(port);

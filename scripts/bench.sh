@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the program optimised and runs every benchmark. Not part of the tests:
-# timings depend on the machine and what else it is doing.
+# Builds the program optimised and runs every benchmark: each bench/*_bench,
+# among them idle_bench (what waiting for a key costs, beside a bare blocking
+# loop). Not part of the tests: timings depend on the machine and what else it
+# is doing.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
