@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/cp437_glyphs.h"
@@ -128,16 +129,15 @@ public:
         return count;
     }
     void discardWaiting() override { waiting_.clear(); }
-    std::chrono::milliseconds now() override { return clock_; }
-    void pause(std::chrono::milliseconds duration) override {
-        clock_ += duration;
-        // The field ends with Enter; a wait past the bytes typed is a fault.
-        REQUIRE(!waiting_.empty() || clock_ < std::chrono::milliseconds{1'000'000});
+    std::chrono::milliseconds now() override { return std::chrono::milliseconds{1000}; }
+    // Every byte is there from the start and the field ends with Enter: a
+    // wait for more is a fault.
+    void waitForInput(std::optional<std::chrono::milliseconds>) override {
+        failRule("the line field waited for a key that was never typed", __LINE__);
     }
 
 private:
     std::string waiting_;
-    std::chrono::milliseconds clock_{1000};
 };
 
 // The line the field must return for plain keys (no Esc, no UTF-8, no NUL):

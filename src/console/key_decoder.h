@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,12 @@ public:
     // How many bytes of an unfinished sequence are held; never more than
     // maxSequenceLength.
     std::size_t pendingLength() const { return pending_.size(); }
+    // When the bytes held become keys by the timeout alone, or nullopt when no
+    // byte is held: the latest moment a reader has to look again.
+    std::optional<std::chrono::milliseconds> resolvesAt() const {
+        if (pending_.empty()) return std::nullopt;
+        return lastArrival_ + sequenceTimeout;
+    }
 
 private:
     void decode(bool timedOut);

@@ -1,5 +1,6 @@
 #include "console/key_input.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kelvodrum {
@@ -19,12 +20,21 @@ bool KeyInput::keyPending() {
     return !keys_.empty();
 }
 
-std::string KeyInput::waitKey() {
-    for (;;) {
-        port_.pause(std::chrono::milliseconds{1});
-        std::string key = pollKey();
-        if (!key.empty()) return key;
+void KeyInput::awaitKey() {
+    while (!keyPending()) {
+        // Held bytes of a sequence are a key by the timeout at the latest
+        // (a lone Esc): sleep no longer than that.
+        std::optional<std::chrono::milliseconds> timeout;
+        if (const auto deadline = decoder_.resolvesAt()) {
+            timeout = std::max(*deadline - port_.now(), std::chrono::milliseconds{0});
+        }
+        port_.waitForInput(timeout);
     }
+}
+
+std::string KeyInput::waitKey() {
+    awaitKey();
+    return pollKey();
 }
 
 void KeyInput::flushKeys() {

@@ -14,8 +14,7 @@ void showFileErrorScreen(TextScreen& screen, KeyInput& keys, FileChannels& chann
     do {
         drawFileErrorScreen(screen);
         // Any key ends the wait; it stays waiting for the run to discard.
-        while (!keys.keyPending()) {
-        }
+        keys.awaitKey();
         trap.clearError();
         channels.closeAll();
     } while (trap.pending());

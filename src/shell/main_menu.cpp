@@ -75,8 +75,7 @@ int runMainMenu(TextScreen& screen, KeyInput& keys, const MenuChoices& choices) 
         screen.selectOutputPage(shownPage);
         screen.showPage(shownPage);
 
-        while (!keys.keyPending()) {
-        }
+        keys.awaitKey();
         screen.moveCursor(16, 44);
         const std::string key = toUpper(keys.pollKey());
         screen.print(key);

@@ -21,7 +21,7 @@ protected:
 TEST_F(KeyInputTest, NothingTypedGivesNoKeyWithoutPausing) {
     EXPECT_EQ(keys.pollKey(), "");
     EXPECT_FALSE(keys.keyPending());
-    EXPECT_EQ(port.pauses, 0);
+    EXPECT_EQ(port.waits, 0);
 }
 
 TEST_F(KeyInputTest, KeyPendingLeavesTheKeyWaiting) {
@@ -30,7 +30,7 @@ TEST_F(KeyInputTest, KeyPendingLeavesTheKeyWaiting) {
     EXPECT_TRUE(keys.keyPending());
     EXPECT_EQ(keys.pollKey(), "x");
     EXPECT_EQ(keys.pollKey(), "");
-    EXPECT_EQ(port.pauses, 0);
+    EXPECT_EQ(port.waits, 0);
 }
 
 TEST_F(KeyInputTest, TwoKeysAreTakenOneAtATime) {
@@ -73,23 +73,42 @@ TEST_F(KeyInputTest, FlushForgetsAHalfReadSequence) {
     EXPECT_EQ(keys.pollKey(), std::string({'\0', 72}));
 }
 
-TEST_F(KeyInputTest, WaitKeyWithAKeyWaitingPausesOnce) {
+TEST_F(KeyInputTest, WaitKeyWithAKeyWaitingTakesItWithoutWaiting) {
     port.type("k");
     EXPECT_EQ(keys.waitKey(), "k");
-    EXPECT_EQ(port.pauses, 1);
+    EXPECT_EQ(port.waits, 0);
 }
 
-TEST_F(KeyInputTest, WaitKeyLooksEveryMillisecondUntilAKeyComes) {
-    port.arrive(port.clock + milliseconds{5}, "k");
+TEST_F(KeyInputTest, WaitKeySleepsWithoutTimeoutUntilTheKeyComes) {
+    const milliseconds start = port.clock;
+    port.arrive(start + milliseconds{5000}, "k");
     EXPECT_EQ(keys.waitKey(), "k");
-    EXPECT_EQ(port.pauses, 5);
+    EXPECT_EQ(port.waits, 1);
+    EXPECT_EQ(port.clock, start + milliseconds{5000});
 }
 
-TEST_F(KeyInputTest, WaitKeyGivesALoneEscapeAfterTheSequenceTimeout) {
+TEST_F(KeyInputTest, AwaitKeyLeavesTheKeyWaiting) {
+    port.arrive(port.clock + milliseconds{40}, "\x1b[21~");
+    keys.awaitKey();
+    EXPECT_EQ(port.waits, 1);
+    EXPECT_TRUE(keys.keyPending());
+    EXPECT_EQ(keys.pollKey(), f10);
+}
+
+TEST_F(KeyInputTest, ALoneEscapeWakesTheWaitAtItsDeadline) {
+    const milliseconds start = port.clock;
     port.type("\x1b");
     EXPECT_EQ(keys.pollKey(), "");
     EXPECT_EQ(keys.waitKey(), "\x1b");
-    EXPECT_EQ(port.pauses, KeyDecoder::sequenceTimeout.count());
+    EXPECT_EQ(port.waits, 1);
+    EXPECT_EQ(port.clock, start + KeyDecoder::sequenceTimeout);
+}
+
+TEST_F(KeyInputTest, ASequenceSplitAcrossReadsIsOneKeyEvenWhileWaiting) {
+    port.type("\x1b[2");
+    port.arrive(port.clock + milliseconds{10}, "1~");
+    EXPECT_EQ(keys.waitKey(), f10);
+    EXPECT_EQ(keys.pollKey(), "");
 }
 
 TEST_F(KeyInputTest, EverythingWaitingIsReadInOneLook) {

@@ -175,8 +175,8 @@ TEST_F(LineEditorTest, LineStopsGrowingAtTenThousandBytes) {
 
 TEST_F(LineEditorTest, CursorIsDrawnWhileReadingAndHiddenAfter) {
     bool drawnWhileWaiting = false;
-    port.onPause = [&] { drawnWhileWaiting = display.latest && display.latest->cursorDrawn; };
-    port.type("a\r");
+    port.onWait = [&] { drawnWhileWaiting = display.latest && display.latest->cursorDrawn; };
+    port.arrive(port.clock + std::chrono::milliseconds{5}, "a\r");
     editor.readLine();
     EXPECT_TRUE(drawnWhileWaiting);
     EXPECT_FALSE(screen.page(1)->cursorDrawn);
@@ -195,8 +195,8 @@ TEST_F(LineEditorTest, CursorAlreadyOnStaysOn) {
 TEST_F(LineEditorTest, NoCursorIsDrawnWhenReadingOntoAHiddenPage) {
     screen.selectOutputPage(3);
     bool drawnWhileWaiting = false;
-    port.onPause = [&] { drawnWhileWaiting = drawnWhileWaiting || screen.page(1)->cursorDrawn; };
-    port.type("ab\r");
+    port.onWait = [&] { drawnWhileWaiting = drawnWhileWaiting || screen.page(1)->cursorDrawn; };
+    port.arrive(port.clock + std::chrono::milliseconds{5}, "ab\r");
     EXPECT_EQ(editor.readLine(), "ab");
     EXPECT_FALSE(drawnWhileWaiting);
     EXPECT_EQ(static_cast<char>(screen.page(3)->at(1, 2).code), 'b');

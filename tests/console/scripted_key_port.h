@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -14,7 +15,8 @@
 namespace kelvodrum::testing {
 
 // A keyboard that plays back bytes at given times on a clock that moves only
-// when the code under test pauses.
+// when the code under test waits: a wait ends when the next bytes arrive or
+// its timeout passes, whichever comes first.
 class ScriptedKeyPort final : public KeyPort {
 public:
     using milliseconds = std::chrono::milliseconds;
@@ -44,21 +46,24 @@ public:
 
     milliseconds now() override { return clock; }
 
-    void pause(milliseconds duration) override {
-        ++pauses;
-        clock += duration;
-        if (onPause) onPause();
-        // A wait that never ends would hang the test; end it as a failure.
-        if (pauses > pauseLimit) throw std::runtime_error("waited for a key that never came");
+    void waitForInput(std::optional<milliseconds> timeout) override {
+        ++waits;
+        std::optional<milliseconds> until;
+        if (timeout) until = clock + *timeout;
+        if (!script_.empty() && (!until || script_.front().first < *until)) until = script_.front().first;
+        // A wait that nothing ends would hang the test; end it as a failure.
+        if (!until || waits > waitLimit) throw std::runtime_error("waited for a key that never came");
+        clock = std::max(clock, *until);
+        if (onWait) onWait();
     }
 
     bool waiting() const { return !script_.empty(); }
 
     milliseconds clock{1000};
-    int pauses = 0;
+    int waits = 0;
     int discards = 0;
-    int pauseLimit = 1'000'000;
-    std::function<void()> onPause;
+    int waitLimit = 1'000'000;
+    std::function<void()> onWait;
 
 private:
     std::deque<std::pair<milliseconds, std::string>> script_;

@@ -58,7 +58,7 @@ int showPageAndPoll() {
     while (terminal->now() < deadline) {
         std::uint8_t buffer[16];
         terminal->readAvailable(buffer, sizeof buffer);
-        terminal->pause(2ms);
+        terminal->waitForInput(2ms);
     }
     return neverEnded;
 }
@@ -193,7 +193,7 @@ TEST(TerminalKeyboard, KeysArriveAsTheirBytesWithoutEchoAndCtrlCIsAKey) {
             std::uint8_t buffer[16];
             const std::size_t count = terminal->readAvailable(buffer, sizeof buffer);
             keys.append(reinterpret_cast<const char*>(buffer), count);
-            terminal->pause(1ms);
+            terminal->waitForInput(1ms);
         }
         return keys == "\x03\r\n\x1a\x13\x11\x16" ? 0 : 1;
     });

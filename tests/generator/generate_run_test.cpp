@@ -54,7 +54,8 @@ protected:
     }
     void TearDown() override { std::filesystem::current_path(previousFolder); }
 
-    // Keys typed at the given pause of the run (each wait pauses 1 ms).
+    // Keys that arrive the given milliseconds after the start; the clock moves
+    // only while the run waits for a key, so each wait ends when they come.
     void typeAt(int millisecondsFromStart, std::string bytes) {
         port.arrive(port.clock + milliseconds(millisecondsFromStart), std::move(bytes));
     }

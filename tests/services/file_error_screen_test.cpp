@@ -32,10 +32,14 @@ public:
     }
     void discardWaiting() override {}
     std::chrono::milliseconds now() override { return std::chrono::milliseconds{0}; }
-    void pause(std::chrono::milliseconds) override { ++pauses; }
+    void waitForInput(std::optional<std::chrono::milliseconds> timeout) override {
+        ++waits;
+        if (timeout) ++timedWaits;
+    }
 
     int looks = 0;
-    int pauses = 0;
+    int waits = 0;
+    int timedWaits = 0;
     std::function<void()> onFirstLook;
 
 private:
@@ -103,8 +107,9 @@ TEST_F(FileErrorScreen, ShowsTheTextsWaitsForAKeyAndClosesEveryChannel) {
     EXPECT_EQ(display.alerts, 1);
     EXPECT_EQ(alertsWhenWaitBegan, 1);
 
-    EXPECT_GT(port.looks, 5);
-    EXPECT_EQ(port.pauses, 0);
+    // Between looks the screen sleeps until a byte comes, with no timeout.
+    EXPECT_EQ(port.waits, port.looks - 1);
+    EXPECT_EQ(port.timedWaits, 0);
     EXPECT_TRUE(keys.keyPending());
     EXPECT_EQ(keys.pollKey(), "n");
 

@@ -2,11 +2,13 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -80,7 +82,7 @@ std::unique_ptr<Terminal> Terminal::open(std::string& error) {
     if (::tcgetattr(keyboardFd, &atStartUp) != 0) {
         error = needsTerminal(std::string("cannot read the terminal's mode: ") + std::strerror(errno));
     } else if (!TerminalSignals::install(keyboardFd, screenFd, atStartUp)) {
-        error = needsTerminal("the terminal is already in use by this program");
+        error = needsTerminal("cannot set up the signal handling that hands the terminal back");
     } else {
         return std::unique_ptr<Terminal>(new Terminal(keyboardFd, screenFd, ownsScreenFd, atStartUp,
                                                       screenSize(screenFd), glyphSetOfUserLocale()));
@@ -178,12 +180,15 @@ std::chrono::milliseconds Terminal::now() {
         std::chrono::steady_clock::now().time_since_epoch());
 }
 
-void Terminal::pause(std::chrono::milliseconds duration) {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
-    timespec remaining{static_cast<time_t>(seconds.count()),
-                       static_cast<long>(std::chrono::nanoseconds(duration - seconds).count())};
-    while (::nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
-    }
+void Terminal::waitForInput(std::optional<std::chrono::milliseconds> timeout) {
+    pollfd ready[] = {{keyboardFd_, POLLIN, 0}, {TerminalSignals::wakeUpFd(), POLLIN, 0}};
+    const int milliseconds =
+        timeout ? static_cast<int>(std::clamp<std::int64_t>(timeout->count(), 0, INT_MAX)) : -1;
+    // A signal that interrupts the wait (EINTR) ends it like a wake-up: the
+    // caller looks again. A hang-up makes the keyboard readable, and the read
+    // that follows ends the program.
+    ::poll(ready, 2, milliseconds);
+    if (ready[1].revents != 0) TerminalSignals::drainWakeUps();
 }
 
 }  // namespace kelvodrum

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/terminal/frame_renderer.h"
@@ -44,7 +45,7 @@ public:
     std::size_t readAvailable(std::uint8_t* buffer, std::size_t size) override;
     void discardWaiting() override;
     std::chrono::milliseconds now() override;
-    void pause(std::chrono::milliseconds duration) override;
+    void waitForInput(std::optional<std::chrono::milliseconds> timeout) override;
 
 private:
     struct Size {

@@ -1,6 +1,7 @@
 #include "console/terminal/terminal_signals.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +16,37 @@ namespace {
 
 constexpr int quitExitStatus = 128 + SIGQUIT;
 
-constexpr std::array<int, 5> frameSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP};
+// Every signal whose default action ends the process (signal(7)), but for the
+// real-time signals, which are added at run time: SIGRTMIN is not a constant.
+// Those sent from outside at any moment...
+constexpr std::array asynchronousEndingSignals = {
+    SIGHUP, SIGINT,  SIGQUIT, SIGALRM, SIGTERM,   SIGUSR1, SIGUSR2, SIGPOLL,
+    SIGPROF, SIGVTALRM, SIGXCPU,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+// ...and those a fault of the program itself raises (a crash).
+constexpr std::array crashSignals = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
+
+sigset_t setOf(const auto& signals) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : signals) sigaddset(&set, signal);
+    return set;
+}
+
+// The signals whose handlers write to the terminal and may come at any moment:
+// blocked while a frame is written and while any of the handlers runs.
+sigset_t frameSignalSet() {
+    sigset_t set = setOf(asynchronousEndingSignals);
+    sigaddset(&set, SIGTSTP);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
+    return set;
+}
 
 // The hand-back bytes live in two fixed buffers: the one not in use is filled,
 // then made current, so a handler always finds a whole string.
@@ -27,6 +58,10 @@ std::array<HandBackBytes, 2> handBackBuffers;
 volatile sig_atomic_t currentBuffer = 0;
 
 volatile sig_atomic_t handedBack = 0;
+// The write end of the wake-up pipe: a handler whose signal the waiting
+// program must act on writes a byte, which ends the wait for a key.
+volatile sig_atomic_t wakeUpWriteFd = -1;
+int wakeUpReadFd = -1;
 volatile sig_atomic_t resizePending = 0;
 volatile sig_atomic_t resumePending = 0;
 
@@ -35,11 +70,12 @@ int keyboardFd = -1;
 int screenFd = -1;
 termios modeAtStartUp{};
 
-sigset_t setOf(const auto& signals) {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : signals) sigaddset(&set, signal);
-    return set;
+void wakeUp() {
+    const int savedErrno = errno;
+    const char byte = 0;
+    // A full pipe already holds a wake-up.
+    [[maybe_unused]] const ssize_t ignored = ::write(wakeUpWriteFd, &byte, 1);
+    errno = savedErrno;
 }
 
 void writeHandBackAndRestoreMode() {
@@ -93,63 +129,83 @@ void onStopSignal(int) {
     ::sigprocmask(SIG_BLOCK, &only, nullptr);
     ::sigaction(SIGTSTP, &ours, nullptr);
     resumePending = 1;
+    wakeUp();
     errno = savedErrno;
 }
 
-void onResize(int) { resizePending = 1; }
-void onContinue(int) { resumePending = 1; }
+void onResize(int) {
+    resizePending = 1;
+    wakeUp();
+}
+void onContinue(int) {
+    resumePending = 1;
+    wakeUp();
+}
 
-struct Handling {
-    int signal;
-    void (*handler)(int);
-    int flags;
-};
+// What each signal got before install(), for uninstall() to put back.
+std::array<struct sigaction, NSIG> previousActions{};
+std::array<bool, NSIG> changed{};
 
-const std::array<Handling, 13> handlings = {{
-    {SIGTERM, onTerminatingSignal, 0},
-    {SIGHUP, onTerminatingSignal, 0},
-    {SIGINT, onTerminatingSignal, 0},
-    {SIGQUIT, onTerminatingSignal, 0},
-    {SIGSEGV, onCrashSignal, 0},
-    {SIGABRT, onCrashSignal, 0},
-    {SIGBUS, onCrashSignal, 0},
-    {SIGFPE, onCrashSignal, 0},
-    {SIGILL, onCrashSignal, 0},
-    {SIGTSTP, onStopSignal, SA_RESTART},
-    {SIGWINCH, onResize, SA_RESTART},
-    {SIGCONT, onContinue, SA_RESTART},
-    {SIGPIPE, SIG_IGN, 0},
-}};
-std::array<struct sigaction, handlings.size()> previousActions{};
+void handle(int signal, void (*handler)(int), int flags, const sigset_t& mask) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    action.sa_mask = mask;
+    if (::sigaction(signal, &action, &previousActions[static_cast<std::size_t>(signal)]) == 0) {
+        changed[static_cast<std::size_t>(signal)] = true;
+    }
+}
 
 }  // namespace
 
 bool TerminalSignals::install(int inputFd, int outputFd, const termios& atStartUp) {
     if (installed) return false;
+    int wakeUpPipe[2];
+    if (::pipe2(wakeUpPipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+    wakeUpReadFd = wakeUpPipe[0];
+    wakeUpWriteFd = wakeUpPipe[1];
     keyboardFd = inputFd;
     screenFd = outputFd;
     modeAtStartUp = atStartUp;
     handedBack = 0;
     resizePending = 0;
     resumePending = 0;
-    for (std::size_t i = 0; i < handlings.size(); ++i) {
-        struct sigaction action {};
-        action.sa_handler = handlings[i].handler;
-        action.sa_flags = handlings[i].flags;
-        // A handler that writes to the terminal is never interrupted by another one.
-        action.sa_mask = setOf(frameSignals);
-        ::sigaction(handlings[i].signal, &action, &previousActions[i]);
-    }
+    // A handler that writes to the terminal is never interrupted by another one.
+    const sigset_t mask = frameSignalSet();
+    for (int signal : asynchronousEndingSignals) handle(signal, onTerminatingSignal, 0, mask);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) handle(signal, onTerminatingSignal, 0, mask);
+    for (int signal : crashSignals) handle(signal, onCrashSignal, 0, mask);
+    handle(SIGTSTP, onStopSignal, SA_RESTART, mask);
+    handle(SIGWINCH, onResize, SA_RESTART, mask);
+    handle(SIGCONT, onContinue, SA_RESTART, mask);
+    // A write to a closed pipe or past the file-size limit fails (EPIPE,
+    // EFBIG) and is a file error like any other, not a death.
+    handle(SIGPIPE, SIG_IGN, 0, mask);
+    handle(SIGXFSZ, SIG_IGN, 0, mask);
     installed = true;
     return true;
 }
 
 void TerminalSignals::uninstall() {
     if (!installed) return;
-    for (std::size_t i = 0; i < handlings.size(); ++i) {
-        ::sigaction(handlings[i].signal, &previousActions[i], nullptr);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (!changed[static_cast<std::size_t>(signal)]) continue;
+        ::sigaction(signal, &previousActions[static_cast<std::size_t>(signal)], nullptr);
+        changed[static_cast<std::size_t>(signal)] = false;
     }
+    ::close(wakeUpWriteFd);
+    ::close(wakeUpReadFd);
+    wakeUpWriteFd = -1;
+    wakeUpReadFd = -1;
     installed = false;
+}
+
+int TerminalSignals::wakeUpFd() { return wakeUpReadFd; }
+
+void TerminalSignals::drainWakeUps() {
+    char bytes[64];
+    while (::read(wakeUpReadFd, bytes, sizeof bytes) > 0) {
+    }
 }
 
 void TerminalSignals::setHandBackBytes(std::string_view bytes) {
@@ -181,7 +237,7 @@ bool TerminalSignals::takeResumePending() {
 }
 
 FrameSignalsBlocked::FrameSignalsBlocked() {
-    const sigset_t blocked = setOf(frameSignals);
+    static const sigset_t blocked = frameSignalSet();
     ::sigprocmask(SIG_BLOCK, &blocked, &previous_);
 }
 

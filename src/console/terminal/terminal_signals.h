@@ -15,19 +15,25 @@ namespace kelvodrum {
 // Ways out and how each ends, after the terminal is handed back:
 // - SIGQUIT (Ctrl+\, the program's Ctrl+Break): _exit(131), a plain exit status
 //   of 128 + SIGQUIT, with no core dump.
-// - SIGTERM, SIGHUP, SIGINT: the default action, so the parent sees the death by
+// - Every other signal whose default action ends the process (signal(7): HUP,
+//   INT, ALRM, TERM, USR1, USR2, POLL, PROF, VTALRM, XCPU, STKFLT, PWR and the
+//   real-time signals): the default action, so the parent sees the death by
 //   that signal. They are trapped even when they were ignored at start-up: a
 //   full-screen program has no use for its terminal once it is gone.
-// - SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL: the default action (a crash).
+// - SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS: the default
+//   action (a crash).
 // - SIGTSTP from outside: the terminal is handed back, the process stops; once
 //   continued, takeResumePending() gives true.
 // - SIGWINCH makes takeResizePending() give true; SIGCONT takeResumePending().
-// - SIGPIPE is ignored, so that writing to a closed pipe fails with EPIPE.
+//   Both (and a continue after SIGTSTP) also make wakeUpFd() readable, so a
+//   wait for a key wakes to redraw.
+// - SIGPIPE and SIGXFSZ are ignored, so that writing to a closed pipe or past
+//   the file-size limit fails with EPIPE or EFBIG instead of ending the program.
 class TerminalSignals {
 public:
     // Installs the handlers for a terminal whose keyboard is `inputFd` (it gets
     // `atStartUp` back) and whose screen is `outputFd`. False when another
-    // terminal is installed already.
+    // terminal is installed already or the wake-up pipe cannot be made.
     static bool install(int inputFd, int outputFd, const termios& atStartUp);
     // Puts back the handlers there were before install().
     static void uninstall();
@@ -43,10 +49,14 @@ public:
 
     static bool takeResizePending();
     static bool takeResumePending();
+    // Readable while a resize or a continue waits to be acted on; poll it
+    // beside the keyboard. drainWakeUps() empties it before acting.
+    static int wakeUpFd();
+    static void drainWakeUps();
 };
 
-// Blocks the signals whose handlers write to the terminal (SIGTERM, SIGHUP,
-// SIGINT, SIGQUIT, SIGTSTP) while it lives, so that none of them cuts an escape
+// Blocks the signals from outside whose handlers write to the terminal (the
+// ending ones and SIGTSTP) while it lives, so that none of them cuts an escape
 // sequence of a frame in half. A signal that arrives meanwhile acts afterwards.
 class FrameSignalsBlocked {
 public:
