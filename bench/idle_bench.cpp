@@ -120,15 +120,16 @@ void BM_Idle(benchmark::State& state, Screen screen) {
     }
 }
 
-// The time from writing a key byte to the terminal until the first byte that
-// answers it; then whatever else the key brings (the menu's redraw) is let
-// through. Negative when no answer came.
+// The time from writing a key byte to the terminal until the read that brings
+// the first bytes of the answer returns (the emulator's work on them is not
+// counted: the menu's answer brings its redraw along); then whatever else the key brings (the menu's redraw)
+// is let through. Negative when no answer came.
 double keyToEcho(PtySession& session, const std::string& key, std::chrono::milliseconds settle) {
     const std::size_t before = session.bytesReceived();
     const auto sent = Clock::now();
     session.send(key);
     if (!session.waitFor([&] { return session.bytesReceived() > before; }, "the echo")) return -1;
-    const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
+    const double seconds = std::chrono::duration<double>(session.lastReadTime() - sent).count();
     session.waitForQuiet(settle);
     return seconds;
 }
@@ -138,8 +139,9 @@ double median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// Each iteration types one key on the program and one on the bare loop, so
-// both meet the same load on the machine; the ratio is of the medians.
+// Each iteration types one key on the program and one on the bare loop, in
+// turn first, so both meet the same load on the machine and the same quiet
+// before the key; the ratio is of the medians.
 void BM_KeyToEcho(benchmark::State& state, Screen screen) {
     const ScratchFolder folder;
     auto session = startAt(screen, folder.path());
@@ -150,12 +152,16 @@ void BM_KeyToEcho(benchmark::State& state, Screen screen) {
     }
     session->waitForQuiet(100ms);
     const std::string key = screen == Screen::menu ? "q" : "a";
-    const auto settle = screen == Screen::menu ? 20ms : 2ms;
+    // Long enough for the menu's redraw after the echo.
+    constexpr auto settle = 20ms;
     std::vector<double> ours;
     std::vector<double> bare;
+    bool oursFirst = false;
     for (auto _ : state) {
-        bare.push_back(keyToEcho(*floor, "a", 2ms));
+        oursFirst = !oursFirst;
+        if (!oursFirst) bare.push_back(keyToEcho(*floor, "a", settle));
         ours.push_back(keyToEcho(*session, key, settle));
+        if (oursFirst) bare.push_back(keyToEcho(*floor, "a", settle));
         if (bare.back() < 0 || ours.back() < 0) {
             state.SkipWithError("no echo");
             return;
@@ -179,7 +185,7 @@ void idle(benchmark::internal::Benchmark* bench) {
     bench->ComputeStatistics("min", minimum)->ComputeStatistics("max", maximum)->DisplayAggregatesOnly();
 }
 void latency(benchmark::internal::Benchmark* bench) {
-    bench->UseManualTime()->Iterations(200)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+    bench->UseManualTime()->Iterations(100)->Repetitions(5)->Unit(benchmark::kMicrosecond);
     bench->ComputeStatistics("min", minimum)->ComputeStatistics("max", maximum)->DisplayAggregatesOnly();
 }
 
@@ -220,7 +226,7 @@ public:
                         cpu["median"], cpu["min"], cpu["max"], wakeups["median"], wakeups["min"],
                         wakeups["max"]);
         }
-        std::printf("Key to echo (medians of 200 keys; median over the repetitions, [min, max]):\n");
+        std::printf("Key to echo (medians of 100 keys; median over the repetitions, [min, max]):\n");
         for (const char* screen : {"menu", "name_prompt"}) {
             const auto found = figures_.find(std::string("BM_KeyToEcho/") + screen);
             if (found == figures_.end()) continue;

@@ -80,6 +80,7 @@ bool PtySession::readOnce(std::chrono::milliseconds wait) {
         case PseudoTerminal::ReadOutcome::nothing:
             return false;
     }
+    lastReadTime_ = Clock::now();
     ++readCount_;
     screen_.feed(std::string_view(transcript_).substr(before));
     return true;

@@ -91,6 +91,9 @@ public:
 
     std::size_t bytesReceived() const { return transcript_.size(); }
     std::size_t readCount() const { return readCount_; }
+    // When the last read that brought bytes returned, before the emulator
+    // took them: the moment they arrived, for timing an answer.
+    std::chrono::steady_clock::time_point lastReadTime() const { return lastReadTime_; }
     // Every byte the program wrote to the terminal, in order.
     const std::string& transcript() const { return transcript_; }
 
@@ -108,6 +111,7 @@ private:
     std::optional<ExitStatus> exitStatus_;
     std::optional<termios> termiosAfter_;
     std::size_t readCount_ = 0;
+    std::chrono::steady_clock::time_point lastReadTime_;
     std::string transcript_;
 };
 
