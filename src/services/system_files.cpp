@@ -54,7 +54,12 @@ std::uint8_t openLocked(const std::string& name, Direction direction, OpenedFile
     // another file than the one named.
     if (name.find('\0') != std::string::npos) return error::pathFileAccess;
 
-    const int flags = direction == Direction::writing ? O_WRONLY | O_CREAT | O_CLOEXEC : O_RDONLY | O_CLOEXEC;
+    // Opening never waits: without O_NONBLOCK a FIFO with no process at its
+    // other end would hold open() for ever. So a FIFO with no reader fails
+    // for writing (ENXIO), and one with no writer opens for reading and reads
+    // as empty. Reads and writes then block as usual.
+    const int flags =
+        (direction == Direction::writing ? O_WRONLY | O_CREAT : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
     const int fd = retryInterrupted([&] { return ::open(name.c_str(), flags, 0666); });
     if (fd < 0) return openErrorNumber(errno, name);
 
@@ -62,6 +67,10 @@ std::uint8_t openLocked(const std::string& name, Direction direction, OpenedFile
         ::close(fd);
         return number;
     };
+    const int statusFlags = ::fcntl(fd, F_GETFL);
+    if (statusFlags < 0 || ::fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK) != 0) {
+        return fail(errorNumberForErrno(errno));
+    }
 
     // No sharing: the open fails while another program holds the file. The
     // file is opened without O_TRUNC so that a held file is never emptied.

@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "support/child_process.h"
 #include "support/pty_job.h"
@@ -47,20 +51,19 @@ std::unique_ptr<Terminal> openTerminal(std::string& error, const char* locale = 
     return Terminal::open(error);
 }
 
-// The job: opens the terminal, shows a page, then polls the keyboard until a
-// signal ends it.
-int showPageAndPoll() {
+// The job: opens the terminal, shows a page, then waits for keys as the
+// program does, asleep with no timeout, until a signal ends it. Resizes and
+// continues must wake it to redraw.
+int showPageAndWait() {
     std::string error;
     auto terminal = openTerminal(error);
     if (!terminal) return couldNotOpen;
     terminal->present(readyPage(*terminal));
-    const auto deadline = terminal->now() + 10s;
-    while (terminal->now() < deadline) {
+    for (;;) {
         std::uint8_t buffer[16];
         terminal->readAvailable(buffer, sizeof buffer);
-        terminal->waitForInput(2ms);
+        terminal->waitForInput(std::nullopt);
     }
-    return neverEnded;
 }
 
 // Waits until the job has shown the whole ready page, after output position `from`.
@@ -75,24 +78,34 @@ bool sameMode(const termios& a, const termios& b) {
 }
 
 struct WayOut {
-    const char* what;
-    void (*act)(PtyJob&);
+    std::string what;
+    std::function<void(PtyJob&)> act;
     bool exits;  // true: exit status `value`; false: death by signal `value`
     int value;
 };
 
-TEST(TerminalHandBack, EveryWayOutRestoresTheModeAndSendsTheHandBackBytes) {
-    const WayOut waysOut[] = {
+// Ctrl+\ and every signal whose default action ends the process (signal(7)),
+// the real-time ones included, sent from outside.
+std::vector<WayOut> waysOut() {
+    std::vector<WayOut> ways = {
         {"Ctrl+\\ typed", [](PtyJob& job) { job.type("\x1c"); }, true, 131},
         {"SIGQUIT sent", [](PtyJob& job) { ::kill(job.pid(), SIGQUIT); }, true, 131},
-        {"SIGTERM", [](PtyJob& job) { ::kill(job.pid(), SIGTERM); }, false, SIGTERM},
-        {"SIGHUP", [](PtyJob& job) { ::kill(job.pid(), SIGHUP); }, false, SIGHUP},
-        {"SIGINT", [](PtyJob& job) { ::kill(job.pid(), SIGINT); }, false, SIGINT},
-        {"a crash", [](PtyJob& job) { ::kill(job.pid(), SIGSEGV); }, false, SIGSEGV},
     };
-    for (const WayOut& way : waysOut) {
+    std::vector<int> signals = {SIGHUP,    SIGINT,  SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                                SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                                SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSYS};
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+    for (int signal : signals) {
+        ways.push_back({std::string("signal ") + std::to_string(signal) + " (" + ::strsignal(signal) + ")",
+                        [signal](PtyJob& job) { ::kill(job.pid(), signal); }, false, signal});
+    }
+    return ways;
+}
+
+TEST(TerminalHandBack, EveryWayOutRestoresTheModeAndSendsTheHandBackBytes) {
+    for (const WayOut& way : waysOut()) {
         SCOPED_TRACE(way.what);
-        PtyJob job(showPageAndPoll);
+        PtyJob job(showPageAndWait);
         const termios before = job.modeBeforeStart();
         ASSERT_TRUE(waitForReadyPage(job));
         EXPECT_FALSE(sameMode(job.mode(), before));
@@ -109,8 +122,32 @@ TEST(TerminalHandBack, EveryWayOutRestoresTheModeAndSendsTheHandBackBytes) {
         }
         EXPECT_TRUE(sameMode(job.mode(), before));
         job.waitForOutput(handBackAfterRow3, shown);
+        // The hand-back bytes show the cursor again.
         EXPECT_EQ(job.output().substr(shown), handBackAfterRow3);
     }
+}
+
+TEST(TerminalSignals, WritingPastTheFileSizeLimitFailsWithEfbigInsteadOfEndingTheProgram) {
+    PtyJob job([] {
+        // As a user's ulimit -f leaves it: the limit set, SIGXFSZ at its default.
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{4, 4};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+        std::string error;
+        auto terminal = openTerminal(error);
+        if (!terminal) return couldNotOpen;
+        char path[] = "/tmp/terminal_test_fsize.XXXXXX";
+        const int fd = ::mkstemp(path);
+        if (fd < 0) return 3;
+        ::unlink(path);
+        const bool fits = ::write(fd, "abcd", 4) == 4;
+        const bool failsWithEfbig = ::write(fd, "e", 1) < 0 && errno == EFBIG;
+        ::close(fd);
+        return fits && failsWithEfbig ? 0 : 1;
+    });
+    const std::optional<ExitStatus> status = job.waitForEnd();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->exitedWith(0)) << status->describe();
 }
 
 TEST(TerminalHandBack, ASignalDuringAFrameActsOnlyAfterTheWholeFrameIsWritten) {
@@ -173,7 +210,7 @@ TEST(TerminalHandBack, ClosingTheTerminalRestoresTheModeAndLeavesTheLastScreen) 
 }
 
 TEST(TerminalHandBack, AHangUpEndsTheProgramAtOnceAsSighupDoes) {
-    PtyJob job(showPageAndPoll);
+    PtyJob job(showPageAndWait);
     ASSERT_TRUE(waitForReadyPage(job));
     job.hangUp();
     const std::optional<ExitStatus> status = job.waitForEnd(2s);
@@ -214,7 +251,7 @@ TEST(TerminalKeyboard, KeysArriveAsTheirBytesWithoutEchoAndCtrlCIsAKey) {
 }
 
 TEST(TerminalStop, SigtstpHandsTheTerminalBackAndSigcontTakesItAgainAndRedraws) {
-    PtyJob job(showPageAndPoll);
+    PtyJob job(showPageAndWait);
     const termios before = job.modeBeforeStart();
     ASSERT_TRUE(waitForReadyPage(job));
     const std::size_t shown = job.output().size();
@@ -243,7 +280,7 @@ TEST(TerminalStop, SigtstpHandsTheTerminalBackAndSigcontTakesItAgainAndRedraws) 
 }
 
 TEST(TerminalResize, ANewSizeRedrawsTheWholePage) {
-    PtyJob job(showPageAndPoll, 25, 80);
+    PtyJob job(showPageAndWait, 25, 80);
     ASSERT_TRUE(waitForReadyPage(job));
     const std::size_t shown = job.output().size();
 
