@@ -2,12 +2,16 @@
 // explanation screen and its two prompts, the summary box, the file-error
 // screen and the repeat question.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "support/pty_session.h"
@@ -60,10 +64,11 @@ std::string reportOfTwoHits(const std::string& fileToCheck) {
 
 class CheckE2eTest : public ::testing::Test {
 protected:
-    PtySession& start() {
+    PtySession& start(std::optional<rlim_t> fileSizeLimit = std::nullopt) {
         PtySessionOptions options;
         options.workingDirectory = folder_.root().string();
         options.faketime = "2002-10-05 12:00:00.000";
+        options.fileSizeLimit = fileSizeLimit;
         session_ = std::make_unique<PtySession>(options);
         EXPECT_TRUE(waitForMenu()) << session_->screenDump();
         return *session_;
@@ -102,11 +107,15 @@ protected:
     // From the menu: C, both names (empty for the defaults), then the summary.
     void check(const std::string& fileToCheck, const std::string& reportName) {
         session_->send("c");
+        typeNames(fileToCheck, reportName);
+        ASSERT_TRUE(waitForSummary()) << session_->screenDump();
+    }
+    // At the first prompt: both names.
+    void typeNames(const std::string& fileToCheck, const std::string& reportName) {
         ASSERT_TRUE(waitForFirstPrompt()) << session_->screenDump();
         session_->send(fileToCheck + "\r");
         ASSERT_TRUE(waitForSecondPrompt()) << session_->screenDump();
         session_->send(reportName + "\r");
-        ASSERT_TRUE(waitForSummary()) << session_->screenDump();
     }
 
     void writeFile(const std::string& name, const std::string& bytes) const { folder_.write(name, bytes); }
@@ -272,6 +281,62 @@ TEST_F(CheckE2eTest, ReadsBackWhatGenerateWrote) {
     EXPECT_TRUE(session.showsText(11, 16, "     Combinations checked: 365 ")) << session.screenDump();
     const std::string report = fileBytes("Kelvodrum.CHK");
     EXPECT_NE(report.find("Total combinations:  365 \r\n"), std::string::npos) << report;
+}
+
+TEST_F(CheckE2eTest, AFifoIsReadAsWhatItsWriterSends) {
+    ASSERT_EQ(::mkfifo(folder_.path("feed.dat").c_str(), 0666), 0);
+    // A reader held by the test keeps the FIFO's bytes until the program
+    // opens it, whenever that is; the writer sends half, then the rest. Both
+    // are closed on exec, so the program holds neither end itself.
+    const int holder = ::open(folder_.path("feed.dat").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int writer = ::open(folder_.path("feed.dat").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_GE(writer, 0);
+    const std::string bytes = twoYearsWithTwoHits();
+    const std::size_t half = bytes.size() / 2;
+    ASSERT_EQ(::write(writer, bytes.data(), half), static_cast<ssize_t>(half));
+
+    PtySession& session = start();
+    session.send("c");
+    typeNames("feed.dat", "");
+    session.pump(std::chrono::milliseconds{200});
+    ASSERT_EQ(::write(writer, bytes.data() + half, bytes.size() - half),
+              static_cast<ssize_t>(bytes.size() - half));
+    ::close(writer);
+    ASSERT_TRUE(waitForSummary()) << session.screenDump();
+    ::close(holder);
+    EXPECT_TRUE(session.showsText(11, 16, "     Combinations checked: 730 ")) << session.screenDump();
+    EXPECT_EQ(fileBytes("Kelvodrum.CHK"), reportOfTwoHits("feed.dat"));
+}
+
+TEST_F(CheckE2eTest, AFifoWithNoWriterReadsAsAnEmptyFile) {
+    writeFile("empty.dat", "");
+    ASSERT_EQ(::mkfifo(folder_.path("nothing.dat").c_str(), 0666), 0);
+    PtySession& session = start();
+    check("empty.dat", "empty.chk");
+    const std::string summaryOfEmpty = session.rowText(11);
+    session.send("y");
+    typeNames("nothing.dat", "nothing.chk");
+    ASSERT_TRUE(waitForSummary()) << session.screenDump();
+
+    EXPECT_EQ(session.rowText(11), summaryOfEmpty);
+    std::string expected = fileBytes("EMPTY.CHK");
+    ASSERT_FALSE(expected.empty());
+    expected.replace(expected.find("empty.dat"), 9, "nothing.dat");
+    EXPECT_EQ(fileBytes("NOTHING.CHK"), expected);
+}
+
+TEST_F(CheckE2eTest, AReportPastTheFileSizeLimitShowsTheErrorScreenAndKeepsWhatFits) {
+    writeFile("Kelvodrum.DAT", twoYearsWithTwoHits());
+    constexpr rlim_t limit = 200;
+    PtySession& session = start(limit);
+    session.send("c");
+    typeNames("", "");
+    ASSERT_TRUE(session.waitForText(8, 23, "**** ERROR! ****")) << session.screenDump();
+    EXPECT_EQ(fileBytes("Kelvodrum.CHK"), reportOfTwoHits("Kelvodrum.DAT").substr(0, limit));
+
+    session.send(" ");
+    ASSERT_TRUE(waitForFirstPrompt()) << session.screenDump();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "generator/random_source.h"
 #include "generator/day_table.h"
+#include "generator/random_source.h"
 #include "support/pty_session.h"
 #include "support/temp_folder.h"
 #include "support/utf8_text.h"
@@ -230,7 +231,8 @@ TEST_F(GenerateE2eTest, NamesThatCannotBeOpenedShowTheErrorScreenThenThePrompt) 
 }
 
 TEST_F(GenerateE2eTest, FullDiskShowsTheErrorScreenAndKeepsEveryEarlierLine) {
-    // 100 lines of 10 bytes fit, then the file is full two bytes into "411".
+    // A file-size limit as `ulimit -f` sets it, SIGXFSZ at its default: 100
+    // lines of 10 bytes fit, then the file is full two bytes into "411".
     constexpr rlim_t limit = 1002;
     PtySession& session = start(limit);
     openGenerate(session);
@@ -243,6 +245,16 @@ TEST_F(GenerateE2eTest, FullDiskShowsTheErrorScreenAndKeepsEveryEarlierLine) {
     EXPECT_EQ(bytes.substr(990, 5), "410  ");
     EXPECT_EQ(bytes.substr(1000), "41");
 
+    session.send(" ");
+    ASSERT_TRUE(expectFirstScreen(session)) << session.screenDump();
+}
+
+TEST_F(GenerateE2eTest, AFifoWithNoReaderShowsTheErrorScreenAtOnce) {
+    ASSERT_EQ(::mkfifo(folder_.path("pipe.DAT").c_str(), 0666), 0);
+    PtySession& session = start();
+    openGenerate(session);
+    session.send("pipe.DAT\r");
+    ASSERT_TRUE(session.waitForText(8, 10, "             **** ERROR! ****")) << session.screenDump();
     session.send(" ");
     ASSERT_TRUE(expectFirstScreen(session)) << session.screenDump();
 }

@@ -152,15 +152,16 @@ TEST(PtySession, GivesTheProgramItsDirectoryEnvironmentAndFrozenClock) {
     EXPECT_TRUE(session.showsText(3, 1, "vt220 America/New_York value ")) << session.screenDump();
 }
 
-TEST(PtySession, FileSizeLimitMakesWritesFailInsteadOfKilling) {
+TEST(PtySession, FileSizeLimitIsSetAsAUsersUlimitSetsIt) {
     TempFolder dir("pty_session_test");
+    // head, which does not ignore SIGXFSZ, is ended by it at the limit.
     PtySessionOptions options = shell("head -c 5000 /dev/zero > big; echo status=$?");
     options.workingDirectory = dir.root().string();
     options.fileSizeLimit = 1000;
     PtySession session(options);
     ASSERT_TRUE(session.waitExit().exitedWith(0)) << session.screenDump();
     EXPECT_EQ(std::filesystem::file_size(dir.root().string() + "/big"), 1000u);
-    EXPECT_TRUE(session.showsText(2, 1, "status=1")) << session.screenDump();
+    EXPECT_TRUE(session.showsText(2, 1, "status=" + std::to_string(128 + SIGXFSZ))) << session.screenDump();
 }
 
 TEST(PtySession, RunsAsAnotherUser) {

@@ -86,14 +86,21 @@ TEST_F(FileChannelRead, OnlyOpenInputChannelsCanBeRead) {
     EXPECT_EQ(trap.errorNumber(), error::badFileMode);
 }
 
-TEST_F(FileChannelRead, ADeviceIsReadAsAStream) {
+TEST_F(FileChannelRead, AFifoIsReadAsWhateverItsWriterSends) {
     const std::string fifo = folder.path("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
     const std::string content = everyByteValue(300);
+    // A reader held meanwhile lets the writer open at once; the writer says
+    // when it has, so the channel opens a FIFO that has its writer.
+    const int holder = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(holder, 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t writer = ::fork();
     ASSERT_GE(writer, 0);
     if (writer == 0) {
         const int fd = ::open(fifo.c_str(), O_WRONLY);
+        (void)!::write(ready[1], "w", 1);
         // Pieces that do not line up with the blocks.
         for (std::size_t at = 0; at < content.size(); at += 100) {
             (void)!::write(fd, content.data() + at, 100);
@@ -101,7 +108,10 @@ TEST_F(FileChannelRead, ADeviceIsReadAsAStream) {
         }
         ::_exit(0);
     }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     channels.openInput(5, fifo);
+    ::close(holder);
     InputChannel* channel = channels.inputChannel(5);
     ASSERT_NE(channel, nullptr);
     EXPECT_EQ(channel->kind, DeviceKind::device);
@@ -110,6 +120,18 @@ TEST_F(FileChannelRead, ADeviceIsReadAsAStream) {
     EXPECT_FALSE(trap.pending());
     int status = 0;
     ::waitpid(writer, &status, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+TEST_F(FileChannelRead, AFifoWithNoWriterOpensAtOnceAndReadsAsEmpty) {
+    const std::string fifo = folder.path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    channels.openInput(5, fifo);
+    InputChannel* channel = channels.inputChannel(5);
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->peekByte(trap), -1);
+    EXPECT_FALSE(trap.pending());
 }
 
 TEST_F(FileChannelRead, AFailedReadEndsTheInputAndRaisesItsError) {

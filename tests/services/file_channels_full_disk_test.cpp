@@ -93,17 +93,29 @@ TEST(FileChannelsFullDisk, APipeWithNoReaderLeftRaises75) {
     // The terminal layer ignores SIGPIPE for the whole program; so does this test.
     const auto previous = std::signal(SIGPIPE, SIG_IGN);
 
+    // The reader opens the FIFO, says so, and leaves once told to.
+    int ready[2];
+    int leave[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(leave), 0);
     const pid_t reader = ::fork();
     ASSERT_GE(reader, 0);
     if (reader == 0) {
-        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        (void)!::write(ready[1], "r", 1);
+        char byte = 0;
+        ::close(leave[1]);
+        (void)!::read(leave[0], &byte, 1);
         ::close(fd);
         ::_exit(0);
     }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     ErrorTrap trap;
     FileChannels channels(trap);
     channels.openOutput(1, fifo);
     ASSERT_FALSE(trap.pending()) << int(trap.errorNumber());
+    ::close(leave[1]);
     int status = 0;
     ::waitpid(reader, &status, 0);
 
@@ -111,6 +123,7 @@ TEST(FileChannelsFullDisk, APipeWithNoReaderLeftRaises75) {
     EXPECT_EQ(trap.errorNumber(), error::pathFileAccess);
     EXPECT_EQ(channels.findOutput(1)->column, 0u);
     std::signal(SIGPIPE, previous);
+    for (int fd : {ready[0], ready[1], leave[0]}) ::close(fd);
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ TEST_F(FileChannelsOpen, FailuresOfTheRealSystemGiveTheirErrorNumbers) {
     folder.write("data.DAT", "101  911\r\n");
     ::mkdir(folder.path("folder").c_str(), 0777);
     ::symlink("loop", folder.path("loop").c_str());
+    ::mkfifo(folder.path("fifo").c_str(), 0666);
     const struct {
         Direction direction;
         std::string name;
@@ -60,10 +61,23 @@ TEST_F(FileChannelsOpen, FailuresOfTheRealSystemGiveTheirErrorNumbers) {
         {Direction::output, folder.path("folder"), error::permissionDenied},
         {Direction::input, folder.path("folder"), error::permissionDenied},
         {Direction::input, folder.path("loop"), error::pathFileAccess},
+        // A FIFO that no process reads: at once, not a wait for a reader.
+        {Direction::output, folder.path("fifo"), error::deviceUnavailable},
         {Direction::output, folder.path("nul") + std::string("\0byte", 5), error::pathFileAccess},
     };
     for (const auto& c : cases) EXPECT_EQ(open(c.direction, c.name), c.error) << c.name;
     EXPECT_FALSE(folder.exists("nul"));
+}
+
+TEST_F(FileChannelsOpen, AnOpenFileBlocksOnReadsAndWritesAndIsClosedOnExec) {
+    channels.openOutput(1, folder.path("out.DAT"));
+    channels.openInput(5, folder.write("in.DAT", "101  911\r\n"));
+    ASSERT_FALSE(trap.pending()) << int(trap.errorNumber());
+    for (int number : {1, 5}) {
+        const int fd = channels.find(number)->fd;
+        EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << number;
+        EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << number;
+    }
 }
 
 TEST_F(FileChannelsOpen, BadNamesFailWithoutAnySystemCall) {

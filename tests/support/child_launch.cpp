@@ -53,11 +53,10 @@ void failInChild(const char* step) {
     _exit(127);
 }
 
-void resetSignals(bool ignoreFileSizeSignal) {
+void resetSignals() {
     for (int sig = 1; sig < NSIG; ++sig) {
         if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
     }
-    if (ignoreFileSizeSignal) signal(SIGXFSZ, SIG_IGN);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -26,7 +26,7 @@ std::vector<std::string> childEnvironment(const PtySessionOptions& options);
 // Says which step failed on standard error and ends the child with 127.
 [[noreturn]] void failInChild(const char* step);
 // Every signal back to its default and none blocked, as a fresh program
-// expects; SIGXFSZ ignored if asked, so a write past a size limit fails.
-void resetSignals(bool ignoreFileSizeSignal);
+// expects (SIGXFSZ too, as a user's `ulimit -f` leaves it).
+void resetSignals();
 
 }  // namespace kelvodrum::testing

@@ -25,7 +25,7 @@ DetachedRun runWithoutTerminal(const std::string& program, std::chrono::millisec
     pid_t pid = fork();
     if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
     if (pid == 0) {
-        resetSignals(false);
+        resetSignals();
         if (setsid() < 0) failInChild("setsid");
         int devNull = open("/dev/null", O_RDONLY);
         if (devNull < 0 || dup2(devNull, STDIN_FILENO) < 0 || dup2(out[1], STDOUT_FILENO) < 0 ||

@@ -33,7 +33,9 @@ struct PtySessionOptions {
     // A frozen clock through libfaketime, e.g. "2002-10-05 12:00:00.000".
     std::optional<std::string> faketime;
     std::string timeZone = "UTC";
-    // RLIMIT_FSIZE of the child, with SIGXFSZ ignored so a write past it fails.
+    // RLIMIT_FSIZE of the child. SIGXFSZ stays at its default action, as a
+    // user's `ulimit -f` leaves it: whether a write past the limit fails or
+    // ends the program is the program's own doing.
     std::optional<rlim_t> fileSizeLimit;
     // Run the program as this user and group (root ignores file permissions).
     std::optional<std::pair<uid_t, gid_t>> runAs;

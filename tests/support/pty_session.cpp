@@ -45,7 +45,7 @@ void PtySession::start(const PtySessionOptions& options) {
     if (pid_ < 0) throw std::system_error(errno, std::generic_category(), "fork");
     if (pid_ == 0) {
         if (login_tty(terminal_.slave()) != 0) failInChild("login_tty");
-        resetSignals(options.fileSizeLimit.has_value());
+        resetSignals();
         if (options.fileSizeLimit) {
             rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) failInChild("setrlimit");
