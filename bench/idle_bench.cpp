@@ -10,48 +10,33 @@
 //   the bare loop.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <sys/types.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "e2e/pty_session.h"
+#include "support/pty_session.h"
+#include "support/temp_folder.h"
 
-namespace kelvodrum::e2e {
+namespace kelvodrum {
 namespace {
+
+using namespace std::chrono_literals;
+using testing::PtySession;
+using testing::PtySessionOptions;
+using testing::TempFolder;
 
 using Clock = std::chrono::steady_clock;
 
 constexpr auto idleWindow = 3s;
 
 enum class Screen { menu, namePrompt, fileError, againQuestion, bareLoop };
-
-// A scratch folder for the files a run writes.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        char pattern[] = "/tmp/idle_bench.XXXXXX";
-        if (mkdtemp(pattern) != nullptr) path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // Starts the program (or the floor) and brings it to the screen; nullptr when
 // the screen never came.
@@ -101,9 +86,9 @@ ProcessCost costOf(pid_t pid) {
 }
 
 void BM_Idle(benchmark::State& state, Screen screen) {
-    const ScratchFolder folder;
+    const TempFolder folder("idle_bench");
     for (auto _ : state) {
-        auto session = startAt(screen, folder.path());
+        auto session = startAt(screen, folder.root().string());
         if (!session) {
             state.SkipWithError("the screen never came");
             return;
@@ -143,9 +128,9 @@ double median(std::vector<double> values) {
 // turn first, so both meet the same load on the machine and the same quiet
 // before the key; the ratio is of the medians.
 void BM_KeyToEcho(benchmark::State& state, Screen screen) {
-    const ScratchFolder folder;
-    auto session = startAt(screen, folder.path());
-    auto floor = startAt(Screen::bareLoop, folder.path());
+    const TempFolder folder("idle_bench");
+    auto session = startAt(screen, folder.root().string());
+    auto floor = startAt(Screen::bareLoop, folder.root().string());
     if (!session || !floor) {
         state.SkipWithError("the screen never came");
         return;
@@ -249,12 +234,12 @@ private:
 };
 
 }  // namespace
-}  // namespace kelvodrum::e2e
+}  // namespace kelvodrum
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    kelvodrum::e2e::SummaryReporter reporter;
+    kelvodrum::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     reporter.printSummary();

@@ -27,16 +27,17 @@
 #include <string>
 
 #include "console/cp437_glyphs.h"
-#include "console/frame_renderer.h"
+#include "console/terminal/frame_renderer.h"
 #include "console/key_input.h"
 #include "console/line_editor.h"
 #include "console/text_screen.h"
-#include "console/vterm_replay.h"
+#include "support/vterm_screen.h"
 
 namespace {
 
 using namespace kelvodrum;
-using testing::VtermReplay;
+using testing::ScreenCell;
+using testing::VtermScreen;
 
 void failRule(const char* rule, int line) {
     std::fprintf(stderr, "rule broken at line %d: %s\n", line, rule);
@@ -60,7 +61,7 @@ public:
           rows_(rows),
           columns_(columns),
           renderer_(depth, rows, columns),
-          emulator_(std::make_unique<VtermReplay>(rows, columns)) {}
+          emulator_(std::make_unique<VtermScreen>(rows, columns)) {}
 
     void present(const ScreenPage& shown) override {
         emulator_->feed(renderer_.render(shown));
@@ -74,7 +75,7 @@ public:
         rows_ = rows;
         columns_ = columns;
         renderer_.resize(rows, columns);
-        emulator_ = std::make_unique<VtermReplay>(rows, columns);
+        emulator_ = std::make_unique<VtermScreen>(rows, columns);
         emulator_->feed(renderer_.repaint());
         if (const ScreenPage* shown = renderer_.shownPage()) expectShows(*shown);
     }
@@ -86,20 +87,20 @@ private:
         for (int row = 1; row <= rows; ++row) {
             for (int column = 1; column <= columns; ++column) {
                 const Cell cell = page.at(row, column);
-                const VTermScreenCell shown = emulator_->cell(row, column);
-                REQUIRE(shown.chars[0] == cp437CodePoint(cell.code));
+                const ScreenCell shown = emulator_->cell(row, column);
+                REQUIRE(emulator_->glyph(row, column) == cp437CodePoint(cell.code));
                 const int foreground = cell.attribute & 15;
                 const int background = cell.attribute >> 4;
-                const int shownForeground = VtermReplay::paletteIndex(shown.fg, true);
-                const int shownBackground = VtermReplay::paletteIndex(shown.bg, false);
+                const int shownForeground = shown.foreground;
+                const int shownBackground = shown.background;
                 if (depth_ == ColourDepth::sixteen) {
                     REQUIRE(shownForeground == ansiIndex(foreground));
                     REQUIRE(shownBackground == ansiIndex(background));
                 } else {
                     REQUIRE(shownForeground == ansiIndex(foreground & 7));
                     REQUIRE(shownBackground == ansiIndex(background & 7));
-                    REQUIRE(static_cast<bool>(shown.attrs.bold) == ((foreground & 8) != 0));
-                    REQUIRE(static_cast<bool>(shown.attrs.blink) == ((background & 8) != 0));
+                    REQUIRE(shown.bold == ((foreground & 8) != 0));
+                    REQUIRE(shown.blink == ((background & 8) != 0));
                 }
             }
         }
@@ -114,7 +115,7 @@ private:
     int rows_;
     int columns_;
     FrameRenderer renderer_;
-    std::unique_ptr<VtermReplay> emulator_;
+    std::unique_ptr<VtermScreen> emulator_;
 };
 
 // Key bytes typed into the line field, all there at once, Enter at the end.
