@@ -11,9 +11,8 @@
 #include "console/summary_box.h"
 #include "console/text_screen.h"
 #include "generator/clock_seed.h"
-#include "generator/cycle_limit.h"
-#include "generator/day_table.h"
 #include "generator/output_lines.h"
+#include "generator/output_years.h"
 #include "generator/random_source.h"
 #include "services/default_file_names.h"
 #include "services/error_trap.h"
@@ -95,16 +94,11 @@ void runGenerate(RunContext& context, RandomSource& random, LocalClock& clock) {
         if (pass.restart()) continue;
 
         // Whole cycles of the year, until a key is found after a cycle.
-        std::string stopKey;
-        do {
-            for (int day = 1; day <= dayTable::dayCount && !pass.restart(); ++day) {
-                ++combinationCount;
-                pass([&] { writeOutputLine(channels, random, dayTable::label(day)); });
-            }
-            if (pass.restart()) break;
-            stopKey = keys.pollKey();
+        writeOutputYears(pass, channels, random, combinationCount, [&] {
+            const std::string stopKey = keys.pollKey();
             while (keys.keyPending()) keys.pollKey();
-        } while (stopKey.empty() && anotherCycleFits(combinationCount));
+            return stopKey.empty();
+        });
         if (pass.restart()) continue;
 
         screen.clear();
