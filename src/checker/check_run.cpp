@@ -28,8 +28,6 @@ namespace {
 constexpr int shownPage = 1;
 constexpr int explanationPage = 5;
 
-constexpr std::string_view defaultReportFileName = "Kelvodrum.CHK";
-
 // What one pass of the run works on; set anew at every start.
 struct CheckState {
     std::string fileToCheck;
