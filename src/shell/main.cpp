@@ -1,5 +1,7 @@
 // Kelvodrum: simulates pick-3 draws for every day of the year and checks them
-// for draws equal to their date. Takes no arguments and no settings.
+// for draws equal to their date. With no arguments it is the full-screen
+// program; with arguments, the command line (--help, --version, generate,
+// check), which needs no terminal.
 
 #include <cfenv>
 #include <cstdio>
@@ -17,10 +19,12 @@
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "services/run_context.h"
+#include "shell/command_main.h"
 #include "shell/main_menu.h"
 
-int main() {
+int main(int argc, char** argv) {
     using namespace kelvodrum;
+    if (argc > 1) return runCommandLine(argc, argv);
 
     std::string error;
     const std::unique_ptr<Terminal> terminal = Terminal::open(error);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "generator/local_clock.h"
+
+namespace kelvodrum {
+
+// What `kelvodrum generate` was asked to do.
+struct GenerateOptions {
+    std::int32_t years = 1;
+    // Seed from this local date and time, read as both clock readings.
+    std::optional<LocalDateTime> at;
+    // Seed with this number directly.
+    std::optional<std::int32_t> seed;
+    std::string outputFile;  // empty: the default name
+};
+
+// What `kelvodrum check` was asked to do.
+struct CheckOptions {
+    std::string fileToCheck;  // empty: the default name
+    std::string reportFile;   // as given, before upper-casing; empty: the default name
+};
+
+enum class Command { fullScreen, help, version, generate, check, usageError };
+
+// The parsed command line. For usageError, `problem` says what is wrong.
+struct CommandLine {
+    Command command = Command::fullScreen;
+    GenerateOptions generate;
+    CheckOptions check;
+    std::string problem;
+};
+
+// Reads the arguments by the GNU conventions (--opt=value or --opt value,
+// options and operands in any order, "--" ends the options). No arguments at
+// all means the full-screen program. getopt_long may reorder argv.
+CommandLine parseCommandLine(int argc, char** argv);
+
+}  // namespace kelvodrum

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelvodrum {
+
+// What --help prints: the manual's synopsis in brief.
+std::string_view usageText();
+
+// What --version prints: the program's name and version, one line.
+std::string versionText();
+
+// The two lines after a usage error: what is wrong, then where to look.
+std::string usageErrorText(std::string_view problem);
+
+}  // namespace kelvodrum
