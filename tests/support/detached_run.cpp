@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <csignal>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "support/child_launch.h"
 #include "support/deadline.h"
@@ -15,8 +17,16 @@
 namespace kelvodrum::testing {
 
 DetachedRun runWithoutTerminal(const std::string& program, std::chrono::milliseconds timeout) {
-    ExecStrings args({program});
-    ExecStrings env(childEnvironment(PtySessionOptions{}));
+    PtySessionOptions options;
+    options.program = program;
+    return runWithoutTerminal(options, timeout);
+}
+
+DetachedRun runWithoutTerminal(const PtySessionOptions& options, std::chrono::milliseconds timeout) {
+    std::vector<std::string> argv = {options.program};
+    argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
+    ExecStrings args(std::move(argv));
+    ExecStrings env(childEnvironment(options));
     int out[2];
     int err[2];
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
@@ -31,6 +41,9 @@ DetachedRun runWithoutTerminal(const std::string& program, std::chrono::millisec
         if (devNull < 0 || dup2(devNull, STDIN_FILENO) < 0 || dup2(out[1], STDOUT_FILENO) < 0 ||
             dup2(err[1], STDERR_FILENO) < 0) {
             failInChild("redirecting");
+        }
+        if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) {
+            failInChild("chdir");
         }
         execve(args.pointers[0], args.pointers.data(), env.pointers.data());
         failInChild("execve");

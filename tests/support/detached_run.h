@@ -19,5 +19,9 @@ struct DetachedRun {
 
 DetachedRun runWithoutTerminal(const std::string& program,
                                std::chrono::milliseconds timeout = defaultTimeout);
+// The same with the options' program, arguments, working directory, clock and
+// environment; the terminal's size and type play no part.
+DetachedRun runWithoutTerminal(const PtySessionOptions& options,
+                               std::chrono::milliseconds timeout = defaultTimeout);
 
 }  // namespace kelvodrum::testing

@@ -1,0 +1,64 @@
+#include "shell/check_command.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "checker/check_run.h"
+#include "shell/command_fixture.h"
+#include "shell/command_line.h"
+
+namespace kelvodrum {
+namespace {
+
+// Two hits (lines 1 and 3) among four entries, one of them split over a comma.
+constexpr const char* outputFile = "101  101\r\n102  741\r\n911  911\r\n1231,5\r\n";
+
+class CheckCommandTest : public testing::CommandFixture {
+protected:
+    CommandOutcome check(std::string fileToCheck, std::string reportFile) {
+        CheckOptions options;
+        options.fileToCheck = std::move(fileToCheck);
+        options.reportFile = std::move(reportFile);
+        return runCheckCommand(options, out, err);
+    }
+};
+
+TEST_F(CheckCommandTest, TheReportIsTheScreenRunsReport) {
+    folder.write("data.dat", outputFile);
+    typeAt(1, "data.dat\rscreen.chk\r");
+    typeAt(2, "n");
+    runCheck(context);
+    const std::string screenReport = folder.read("SCREEN.CHK");
+    ASSERT_NE(screenReport.find("Total Hits:   2"), std::string::npos) << screenReport;
+
+    EXPECT_EQ(check("data.dat", "command.chk"), CommandOutcome::done);
+    EXPECT_EQ(folder.read("COMMAND.CHK"), screenReport);
+    EXPECT_EQ(standardOutput(), "4 entries checked, 2 hits, report written to COMMAND.CHK\n");
+    EXPECT_EQ(standardError(), "");
+}
+
+TEST_F(CheckCommandTest, DefaultNamesAsOnTheScreen) {
+    folder.write("Kelvodrum.DAT", "911  911\r\n");
+    EXPECT_EQ(check("", ""), CommandOutcome::done);
+    EXPECT_TRUE(folder.exists("Kelvodrum.CHK"));
+    EXPECT_NE(folder.read("Kelvodrum.CHK").find("File: Kelvodrum.DAT\r\n"), std::string::npos);
+    EXPECT_EQ(standardOutput(), "1 entries checked, 1 hit, report written to Kelvodrum.CHK\n");
+}
+
+TEST_F(CheckCommandTest, FileErrorsNameTheFileAndLeaveNoReportOfAFailedReading) {
+    folder.write("cut.dat", "101  741\r\n102\r\n");
+    EXPECT_EQ(check("cut.dat", "cut.chk"), CommandOutcome::failed);
+    EXPECT_FALSE(folder.exists("CUT.CHK"));
+    EXPECT_EQ(check("missing.dat", ""), CommandOutcome::failed);
+    EXPECT_FALSE(folder.exists("Kelvodrum.CHK"));
+    folder.write("data.dat", outputFile);
+    EXPECT_EQ(check("data.dat", "no-such/r.chk"), CommandOutcome::failed);
+    EXPECT_EQ(standardError(), "kelvodrum: cut.dat: the file ends in the middle of an entry (error 62)\n"
+                               "kelvodrum: missing.dat: file not found (error 53)\n"
+                               "kelvodrum: no-such/R.CHK: path not found (error 76)\n");
+    EXPECT_EQ(standardOutput(), "");
+}
+
+}  // namespace
+}  // namespace kelvodrum

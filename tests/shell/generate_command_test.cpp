@@ -1,0 +1,136 @@
+#include "shell/generate_command.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "generator/day_table.h"
+#include "generator/generate_run.h"
+#include "generator/random_source.h"
+#include "generator/scripted_clock.h"
+#include "shell/command_fixture.h"
+#include "shell/command_line.h"
+
+namespace kelvodrum {
+namespace {
+
+constexpr std::size_t yearBytes = 3742;
+const LocalDateTime noon{2002, 10, 5, 12, 0, 0, 0};
+constexpr std::int32_t noonSeed = 41209926;
+
+// Whole years of lines from a source seeded with the seed, built here line by
+// line rather than through the writer under test.
+std::string expectedYears(std::int32_t seed, int years) {
+    RandomSource random;
+    random.seed(seed);
+    std::string bytes;
+    for (int year = 0; year < years; ++year) {
+        for (int day = 1; day <= dayTable::dayCount; ++day) {
+            bytes += dayTable::label(day);
+            bytes += "  ";
+            for (int digit = 0; digit < 3; ++digit) bytes += static_cast<char>('0' + random.nextDigit());
+            bytes += "\r\n";
+        }
+    }
+    return bytes;
+}
+
+class GenerateCommandTest : public testing::CommandFixture {
+protected:
+    // The screen run, one year, with the clock giving these readings; its file.
+    std::string screenRunBytes(std::vector<LocalDateTime> readings) {
+        RandomSource random;
+        ScriptedClock clock(std::move(readings));
+        typeAt(1, "screen.DAT\rx");
+        typeAt(500, "n");
+        runGenerate(context, random, clock);
+        return folder.read("screen.DAT");
+    }
+
+    CommandOutcome generate(const GenerateOptions& options, std::vector<LocalDateTime> readings = {noon},
+                            std::function<bool()> stop = [] { return false; }) {
+        ScriptedClock clock(std::move(readings));
+        const CommandOutcome outcome = runGenerateCommand(options, clock, out, err, stop);
+        clockReadings = clock.calls();
+        return outcome;
+    }
+
+    std::size_t clockReadings = 0;
+};
+
+TEST_F(GenerateCommandTest, AtSeedAndClockWriteTheScreenRunsBytes) {
+    const std::string screenBytes = screenRunBytes({noon});
+    ASSERT_EQ(screenBytes.size(), yearBytes);
+
+    GenerateOptions at;
+    at.at = noon;
+    at.outputFile = "at.DAT";
+    EXPECT_EQ(generate(at, {{2030, 1, 1, 0, 0, 0, 0}}), CommandOutcome::done);
+    EXPECT_EQ(clockReadings, 0u) << "--at stands for the clock";
+    EXPECT_EQ(folder.read("at.DAT"), screenBytes);
+
+    GenerateOptions seed;
+    seed.seed = noonSeed;
+    seed.outputFile = "seed.DAT";
+    EXPECT_EQ(generate(seed), CommandOutcome::done);
+    EXPECT_EQ(folder.read("seed.DAT"), screenBytes);
+
+    GenerateOptions clock;
+    EXPECT_EQ(generate(clock), CommandOutcome::done);
+    EXPECT_EQ(clockReadings, 2u) << "the clock is read twice, as the screen run reads it";
+    EXPECT_EQ(folder.read("Kelvodrum.DAT"), screenBytes);
+
+    EXPECT_EQ(standardOutput(), "365 combinations written to at.DAT from seed 41209926\n"
+                                "365 combinations written to seed.DAT from seed 41209926\n"
+                                "365 combinations written to Kelvodrum.DAT from seed 41209926\n");
+    EXPECT_EQ(standardError(), "");
+}
+
+TEST_F(GenerateCommandTest, TwoDifferentClockReadingsSeedAsOnTheScreen) {
+    const std::vector<LocalDateTime> readings = {{2002, 9, 11, 9, 11, 0, 0}, {2002, 9, 11, 9, 11, 0, 7}};
+    const std::string screenBytes = screenRunBytes(readings);
+    EXPECT_EQ(generate(GenerateOptions{}, readings), CommandOutcome::done);
+    EXPECT_EQ(folder.read("Kelvodrum.DAT"), screenBytes);
+}
+
+TEST_F(GenerateCommandTest, YearsFollowOneAnotherFromOneSeed) {
+    GenerateOptions options;
+    options.seed = -7;
+    options.years = 3;
+    EXPECT_EQ(generate(options), CommandOutcome::done);
+    EXPECT_EQ(folder.read("Kelvodrum.DAT"), expectedYears(-7, 3));
+    EXPECT_EQ(standardOutput(), "1095 combinations written to Kelvodrum.DAT from seed -7\n");
+}
+
+TEST_F(GenerateCommandTest, AStopRequestEndsAfterTheYearBeingWritten) {
+    GenerateOptions options;
+    options.seed = noonSeed;
+    options.years = 5;
+    int asked = 0;
+    EXPECT_EQ(generate(options, {noon}, [&] { return ++asked == 2; }), CommandOutcome::interrupted);
+    EXPECT_EQ(folder.read("Kelvodrum.DAT"), expectedYears(noonSeed, 2));
+    EXPECT_EQ(standardOutput(), "730 combinations written to Kelvodrum.DAT from seed 41209926\n");
+
+    // A request that comes with the last year asked for changes nothing.
+    options.years = 1;
+    EXPECT_EQ(generate(options, {noon}, [] { return true; }), CommandOutcome::done);
+}
+
+TEST_F(GenerateCommandTest, FileErrorsAreOneLineWithTheScreensNumber) {
+    GenerateOptions missingFolder;
+    missingFolder.seed = 1;
+    missingFolder.outputFile = "no-such/x.DAT";
+    EXPECT_EQ(generate(missingFolder), CommandOutcome::failed);
+    EXPECT_EQ(standardError(), "kelvodrum: no-such/x.DAT: path not found (error 76)\n");
+
+    GenerateOptions fullDevice;
+    fullDevice.seed = 1;
+    fullDevice.outputFile = "/dev/full";
+    EXPECT_EQ(generate(fullDevice), CommandOutcome::failed);
+    EXPECT_EQ(standardError(), "kelvodrum: no-such/x.DAT: path not found (error 76)\n"
+                               "kelvodrum: /dev/full: disk full (error 61)\n");
+    EXPECT_EQ(standardOutput(), "");
+}
+
+}  // namespace
+}  // namespace kelvodrum
