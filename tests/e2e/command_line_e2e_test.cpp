@@ -1,0 +1,246 @@
+// The command line through the real binary: its files beside the full-screen
+// runs' files, its exit statuses with no terminal at all, Ctrl+C during a long
+// generate, and the progress line, shown on a terminal and nowhere else.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/detached_run.h"
+#include "support/pty_session.h"
+
+namespace kelvodrum::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::DetachedRun;
+using testing::ExitStatus;
+using testing::kelvodrumBinary;
+using testing::PtySession;
+using testing::PtySessionOptions;
+
+constexpr const char* frozenNoon = "2002-10-05 12:00:00.000";
+constexpr std::size_t yearBytes = 3742;
+
+class CommandLineE2eTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kelvodrum-command-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    PtySessionOptions options(std::vector<std::string> arguments) const {
+        PtySessionOptions options;
+        options.arguments = std::move(arguments);
+        options.workingDirectory = folder_.string();
+        return options;
+    }
+
+    // The command with standard input, output and error away from any terminal.
+    DetachedRun run(std::vector<std::string> arguments) const {
+        return runWithoutTerminal(options(std::move(arguments)), 60s);
+    }
+
+    std::string fileBytes(const std::string& name) const {
+        std::ifstream in(folder_ / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::uintmax_t fileSize(const std::string& name) const {
+        std::error_code ignored;
+        const std::uintmax_t size = std::filesystem::file_size(folder_ / name, ignored);
+        return ignored ? 0 : size;
+    }
+
+    // Pumps the session until the file holds something.
+    testing::AssertionResult waitForBytes(PtySession& session, const std::string& name) {
+        return session.waitFor([&] { return fileSize(name) > 0; }, "bytes in " + name, 30s);
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(CommandLineE2eTest, GenerateWritesTheFullScreenRunsFileForTheSameMoment) {
+    {
+        PtySessionOptions screenRun = options({});
+        screenRun.faketime = frozenNoon;
+        PtySession session(screenRun);
+        ASSERT_TRUE(session.waitForText(4, 10, "This program simulates random pick-3 combinations"))
+            << session.screenDump();
+        session.send("g");
+        ASSERT_TRUE(session.waitForText(22, 15, " (Kelvodrum.DAT) ")) << session.screenDump();
+        session.send("screen.DAT\rx");
+        ASSERT_TRUE(session.waitForText(12, 16, "   Success! Run GENERATE again (Y/N)?   ")) << session.screenDump();
+    }
+    const std::string screenBytes = fileBytes("screen.DAT");
+    ASSERT_EQ(screenBytes.size(), yearBytes);
+
+    const DetachedRun at = run({"generate", "--at", frozenNoon, "at.DAT"});
+    EXPECT_TRUE(at.status.exitedWith(0)) << at.status.describe() << at.standardError;
+    EXPECT_EQ(at.standardOutput, "365 combinations written to at.DAT from seed 41209926\n");
+    EXPECT_EQ(at.standardError, "");
+    EXPECT_EQ(fileBytes("at.DAT"), screenBytes);
+
+    const DetachedRun seed = run({"generate", "--seed=41209926", "-y", "3", "seed.DAT"});
+    EXPECT_TRUE(seed.status.exitedWith(0)) << seed.status.describe() << seed.standardError;
+    EXPECT_EQ(seed.standardOutput, "1095 combinations written to seed.DAT from seed 41209926\n");
+    const std::string threeYears = fileBytes("seed.DAT");
+    EXPECT_EQ(threeYears.size(), 3 * yearBytes);
+    EXPECT_EQ(threeYears.substr(0, yearBytes), screenBytes);
+
+    // Without --at the clock seeds it, read as the screen run reads it.
+    PtySessionOptions clock = options({"generate", "clock.DAT"});
+    clock.faketime = frozenNoon;
+    const DetachedRun fromClock = runWithoutTerminal(clock, 60s);
+    EXPECT_TRUE(fromClock.status.exitedWith(0)) << fromClock.status.describe() << fromClock.standardError;
+    EXPECT_EQ(fileBytes("clock.DAT"), screenBytes);
+}
+
+TEST_F(CommandLineE2eTest, CheckWritesTheFullScreenChecksReport) {
+    const DetachedRun generated = run({"generate", "--seed", "911", "--years", "20", "data.DAT"});
+    ASSERT_TRUE(generated.status.exitedWith(0)) << generated.standardError;
+    {
+        PtySession session(options({}));
+        ASSERT_TRUE(session.waitForText(4, 10, "This program simulates random pick-3 combinations"))
+            << session.screenDump();
+        session.send("c");
+        ASSERT_TRUE(session.waitForText(14, 15, " Enter OUTPUT file to check -> ")) << session.screenDump();
+        session.send("data.DAT\r");
+        ASSERT_TRUE(session.waitForText(18, 15, " Name the CHECK report -> ")) << session.screenDump();
+        session.send("screen.chk\r");
+        ASSERT_TRUE(session.waitForText(12, 16, "     Success! Run CHECK again (Y/N)?    ")) << session.screenDump();
+    }
+    const std::string screenReport = fileBytes("SCREEN.CHK");
+    ASSERT_FALSE(screenReport.empty());
+
+    const DetachedRun checked = run({"check", "data.DAT", "command.chk"});
+    EXPECT_TRUE(checked.status.exitedWith(0)) << checked.status.describe() << checked.standardError;
+    EXPECT_EQ(fileBytes("COMMAND.CHK"), screenReport);
+    EXPECT_TRUE(std::regex_match(checked.standardOutput,
+                                 std::regex("7300 entries checked, [0-9]+ hits?, report written to COMMAND.CHK\n")))
+        << checked.standardOutput;
+    EXPECT_EQ(checked.standardError, "");
+}
+
+TEST_F(CommandLineE2eTest, ExitStatusesWithNoTerminalAtAll) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string standardOutput;  // a regular expression
+        std::string standardError;   // a regular expression
+    };
+    const std::string usageHint = "kelvodrum: .*\nTry 'kelvodrum --help' for more information.\n";
+    const std::vector<Case> cases = {
+        {{"--help"}, 0, "Usage: kelvodrum [^]*generate[^]*check[^]*", ""},
+        {{"-V"}, 0, "kelvodrum [0-9]+\\.[0-9]+\\.[0-9]+\n", ""},
+        {{"generate", "--years", "0"}, 2, "", usageHint},
+        {{"generate", "--at", "2002-02-30 00:00:00"}, 2, "", usageHint},
+        {{"check", "--frob"}, 2, "", usageHint},
+        {{"frob"}, 2, "", usageHint},
+        {{"generate", "--seed", "5", "five.DAT"}, 0, "365 combinations written to five.DAT from seed 5\n", ""},
+        {{"generate", "no-such/x.DAT"}, 1, "", "kelvodrum: no-such/x.DAT: path not found \\(error 76\\)\n"},
+        {{"generate", "/dev/full"}, 1, "", "kelvodrum: /dev/full: disk full \\(error 61\\)\n"},
+        {{"check", "missing.DAT"}, 1, "", "kelvodrum: missing.DAT: file not found \\(error 53\\)\n"},
+        {{"check", "five.DAT", "report"}, 0, "365 entries checked, [0-9]+ hits?, report written to REPORT\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const DetachedRun result = run(c.arguments);
+        EXPECT_TRUE(result.status.exitedWith(c.status)) << result.status.describe();
+        EXPECT_TRUE(std::regex_match(result.standardOutput, std::regex(c.standardOutput))) << result.standardOutput;
+        EXPECT_TRUE(std::regex_match(result.standardError, std::regex(c.standardError))) << result.standardError;
+    }
+}
+
+TEST_F(CommandLineE2eTest, CtrlCStopsALongGenerateAfterAWholeYear) {
+    PtySession session(options({"generate", "--years", "1000000", "long.DAT"}));
+    ASSERT_TRUE(waitForBytes(session, "long.DAT"));
+    session.send("\x03");
+    const ExitStatus status = session.waitExit(30s);
+    EXPECT_EQ(status.shellStatus(), 130) << status.describe();
+    EXPECT_EQ(status.kind, ExitStatus::Kind::signaled) << "ends by SIGINT, so a calling shell stops too";
+
+    const std::uintmax_t size = fileSize("long.DAT");
+    EXPECT_GT(size, 0u);
+    EXPECT_EQ(size % yearBytes, 0u) << size;
+    const std::string summary =
+        std::to_string(size / yearBytes * 365) + " combinations written to long.DAT from seed ";
+    EXPECT_NE(session.screenText().find(summary), std::string::npos) << summary << "\n" << session.screenDump();
+}
+
+TEST_F(CommandLineE2eTest, GenerateProgressShowsOnATerminalAndIsErasedAtTheEnd) {
+    PtySession session(options({"generate", "--years", "1000000", "long.DAT"}));
+    ASSERT_TRUE(session.waitFor([&] { return session.showsText(1, 1, "generate: "); }, "the progress line", 30s))
+        << session.screenDump();
+    EXPECT_TRUE(std::regex_search(session.rowText(1), std::regex("^generate: [0-9]+ of 1000000 years written \\(0%\\)")))
+        << session.rowText(1);
+    session.send("\x03");
+    EXPECT_EQ(session.waitExit(30s).shellStatus(), 130);
+    EXPECT_EQ(session.screenText().find("years written"), std::string::npos) << session.screenDump();
+    EXPECT_TRUE(session.showsText(1, 1, std::to_string(fileSize("long.DAT") / yearBytes * 365) + " combinations"))
+        << session.screenDump();
+}
+
+TEST_F(CommandLineE2eTest, NoProgressWhenStandardErrorIsAPipe) {
+    PtySessionOptions piped = options({"-c", "\"$0\" generate --years 1000000 long.DAT 2>&1 >/dev/null | cat",
+                                       kelvodrumBinary()});
+    piped.program = "/bin/sh";
+    PtySession session(piped);
+    ASSERT_TRUE(waitForBytes(session, "long.DAT"));
+    // Well past the second after which a terminal would show the progress line.
+    session.pump(1500ms);
+    session.send("\x03");
+    session.waitExit(30s);
+    EXPECT_GT(fileSize("long.DAT"), 0u);
+    EXPECT_EQ(session.transcript().find("years written"), std::string::npos) << session.screenDump();
+}
+
+TEST_F(CommandLineE2eTest, CheckProgressShowsBytesReadOfTheFileSize) {
+    // About 40 MB of lines in the output file format.
+    {
+        std::ofstream out(folder_ / "big.DAT", std::ios::binary);
+        const std::string year = [] {
+            std::string lines;
+            for (int day = 0; day < 365; ++day) lines += "101  741\r\n";
+            return lines;
+        }();
+        for (int year_ = 0; year_ < 11000; ++year_) out << year;
+    }
+    PtySession session(options({"check", "big.DAT"}));
+    // Held still for more than a second once the file is open, so that the
+    // rest of the reading comes after the progress line's first second.
+    const std::string openFile = (folder_ / "big.DAT").string();
+    const auto holdsTheFile = [&] {
+        std::error_code ignored;
+        for (const auto& entry :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(session.pid()) + "/fd", ignored)) {
+            if (std::filesystem::read_symlink(entry.path(), ignored) == openFile) return true;
+        }
+        return false;
+    };
+    while (!holdsTheFile() && session.running()) {
+    }
+    session.kill(SIGSTOP);
+    usleep(1'200'000);
+    session.kill(SIGCONT);
+    ASSERT_TRUE(session.waitExit(120s).exitedWith(0)) << session.screenDump();
+    EXPECT_TRUE(std::regex_search(session.transcript(),
+                                  std::regex("check: [0-9]+ of " + std::to_string(fileSize("big.DAT")) +
+                                             " bytes read \\([0-9]+%\\)")))
+        << session.screenDump();
+    EXPECT_EQ(session.screenText().find("bytes read"), std::string::npos) << session.screenDump();
+    EXPECT_TRUE(session.showsText(1, 1, "4015000 entries checked, ")) << session.screenDump();
+}
+
+}  // namespace
+}  // namespace kelvodrum::e2e
