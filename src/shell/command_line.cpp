@@ -42,7 +42,12 @@ CommandLine helpAsked() {
     return line;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted(std::string_view text) {
+    std::string result(1, '\'');
+    result += text;
+    result += '\'';
+    return result;
+}
 
 // getopt_long's '?' or ':' as a message, after it has looked at argv[optind - 1].
 CommandLine optionError(int result, char** argv, const option* longOptions) {

@@ -17,7 +17,8 @@ ProgressLine::~ProgressLine() { clear(); }
 void ProgressLine::update(Clock::time_point now, const std::function<std::string()>& text) {
     if (!onTerminal_ || now - start_ < showAfter) return;
     if (shownWidth_ > 0 && now - lastDraw_ < redrawEvery) return;
-    std::string line = "\r" + text();
+    std::string line(1, '\r');
+    line += text();
     const std::size_t width = line.size() - 1;
     // Blanks over what a longer earlier text left.
     if (width < shownWidth_) line.append(shownWidth_ - width, ' ');
@@ -29,7 +30,9 @@ void ProgressLine::update(Clock::time_point now, const std::function<std::string
 
 void ProgressLine::clear() {
     if (shownWidth_ == 0) return;
-    const std::string blanks = "\r" + std::string(shownWidth_, ' ') + "\r";
+    std::string blanks(shownWidth_ + 2, ' ');
+    blanks.front() = '\r';
+    blanks.back() = '\r';
     std::fputs(blanks.c_str(), stream_);
     std::fflush(stream_);
     shownWidth_ = 0;
