@@ -132,10 +132,10 @@ void screenCheck(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * checkYears * 365);
 }
 
-BENCHMARK(commandGenerate)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(screenGenerate)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(commandCheck)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(screenCheck)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(commandGenerate)->UseManualTime()->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(screenGenerate)->UseManualTime()->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(commandCheck)->UseManualTime()->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(screenCheck)->UseManualTime()->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace kelvodrum::e2e
