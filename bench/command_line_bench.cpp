@@ -12,11 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_session.h"
+#include "support/detached_run.h"
+#include "support/pty_session.h"
 #include "median_ratio.h"
 
-namespace kelvodrum::e2e {
+namespace kelvodrum {
 namespace {
+
+using testing::DetachedRun;
+using testing::PtySession;
+using testing::PtySessionOptions;
+using testing::runWithoutTerminal;
 
 using Clock = std::chrono::steady_clock;
 
@@ -138,7 +144,7 @@ BENCHMARK(commandCheck)->UseManualTime()->Iterations(1)->Repetitions(9)->ReportA
 BENCHMARK(screenCheck)->UseManualTime()->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
-}  // namespace kelvodrum::e2e
+}  // namespace kelvodrum
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -22,17 +22,17 @@ namespace kelvodrum {
 
 namespace {
 
-// "check: N of SIZE bytes read (P%)", or without the size when the file is
-// not a regular file and has none.
-std::string readingText(const FileChannel& channel, std::optional<std::uint64_t>& size) {
-    if (!size) {
-        struct stat status {};
-        size = ::fstat(channel.fd, &status) == 0 && S_ISREG(status.st_mode)
-                   ? static_cast<std::uint64_t>(status.st_size)
-                   : 0;
-    }
-    const std::uint64_t bytesRead = channel.position + channel.column;
-    if (*size == 0) return "check: " + std::to_string(bytesRead) + " bytes read";
+// The size of a regular file, read before the reading starts; nothing for
+// any other kind of file (a pipe, a device), which has none to show.
+std::optional<std::uint64_t> regularFileSize(const std::string& name) {
+    struct stat status {};
+    if (::stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
+// "check: N of SIZE bytes read (P%)", or "check: N bytes read" with no size.
+std::string readingText(std::uint64_t bytesRead, const std::optional<std::uint64_t>& size) {
+    if (!size) return "check: " + std::to_string(bytesRead) + " bytes read";
     return "check: " + progressText(bytesRead, *size, "bytes read");
 }
 
@@ -50,11 +50,11 @@ CommandOutcome runCheckCommand(const CheckOptions& options, std::FILE* out, std:
     if (reportFileName.empty()) reportFileName = defaultReportFileName;
 
     ProgressLine progress(err, ProgressLine::isTerminal(err), ProgressLine::Clock::now());
-    std::optional<std::uint64_t> fileSize;
+    const std::optional<std::uint64_t> fileSize = regularFileSize(fileToCheck);
     EntryList entries;
     std::string_view workingOn = fileToCheck;
-    readOutputFile(pass, channels, fileToCheck, entries, [&](const FileChannel& channel) {
-        progress.update(ProgressLine::Clock::now(), [&] { return readingText(channel, fileSize); });
+    readOutputFile(pass, channels, fileToCheck, entries, [&](std::uint64_t bytesRead) {
+        progress.update(ProgressLine::Clock::now(), [&] { return readingText(bytesRead, fileSize); });
     });
     progress.clear();
 

@@ -44,7 +44,7 @@ CommandOutcome runGenerateCommand(const GenerateOptions& options, LocalClock& cl
     const std::int32_t seed = seedFor(options, random, clock);
     pass([&] { random.seed(seed); });
     std::int32_t combinationCount = 0;
-    pass([&] { channels.openOutput(outputChannel, outputFileName); });
+    pass([&] { channels.openOutput(generatedFileChannel, outputFileName); });
 
     ProgressLine progress(err, ProgressLine::isTerminal(err), ProgressLine::Clock::now());
     std::int32_t yearsWritten = 0;

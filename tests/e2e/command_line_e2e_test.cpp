@@ -31,7 +31,7 @@ using testing::PtySessionOptions;
 constexpr const char* frozenNoon = "2002-10-05 12:00:00.000";
 constexpr std::size_t yearBytes = 3742;
 
-class CommandLineE2eTest : public testing::Test {
+class CommandLineE2eTest : public ::testing::Test {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/kelvodrum-command-XXXXXX";
@@ -63,7 +63,7 @@ protected:
     }
 
     // Pumps the session until the file holds something.
-    testing::AssertionResult waitForBytes(PtySession& session, const std::string& name) {
+    ::testing::AssertionResult waitForBytes(PtySession& session, const std::string& name) {
         return session.waitFor([&] { return fileSize(name) > 0; }, "bytes in " + name, 30s);
     }
 
@@ -154,7 +154,7 @@ TEST_F(CommandLineE2eTest, ExitStatusesWithNoTerminalAtAll) {
         {{"check", "five.DAT", "report"}, 0, "365 entries checked, [0-9]+ hits?, report written to REPORT\n", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
         const DetachedRun result = run(c.arguments);
         EXPECT_TRUE(result.status.exitedWith(c.status)) << result.status.describe();
         EXPECT_TRUE(std::regex_match(result.standardOutput, std::regex(c.standardOutput))) << result.standardOutput;
