@@ -1,7 +1,6 @@
 // Kelvodrum: simulates pick-3 draws for every day of the year and checks them
 // for draws equal to their date. Takes no arguments and no settings.
 
-#include <cfenv>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -34,9 +33,6 @@ int main() {
     ErrorTrap trap;
     FileChannels channels(trap);
     RunContext run{screen, keys, editor, channels, trap};
-
-    // Every rounding of the draws and the seed goes to the nearest value.
-    std::fesetround(FE_TONEAREST);
 
     RandomSource random;
     SystemClock clock;

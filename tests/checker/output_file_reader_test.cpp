@@ -274,12 +274,12 @@ TEST(ReaderFieldTest, FieldsGiveTheirValueBeforeStoringAndEndAtCtrlZ) {
                                                        "7"));
     InputChannel* channel = channels.inputChannel(fileToCheckChannel);
     ASSERT_NE(channel, nullptr);
-    EXPECT_EQ(readNumberField(*channel, trap), 911.5L);
-    EXPECT_EQ(readNumberField(*channel, trap), 911.0L);
-    EXPECT_EQ(readNumberField(*channel, trap), 911.0L);
+    EXPECT_EQ(readNumberField(*channel, trap), ExtendedReal(1823) / ExtendedReal(2));
+    EXPECT_EQ(readNumberField(*channel, trap), ExtendedReal(911));
+    EXPECT_EQ(readNumberField(*channel, trap), ExtendedReal(911));
     EXPECT_FALSE(trap.pending());
     EXPECT_FALSE(atEnd(*channel, trap));  // a blank is no end
-    EXPECT_EQ(readNumberField(*channel, trap), 0.0L);
+    EXPECT_EQ(readNumberField(*channel, trap), ExtendedReal());
     EXPECT_EQ(trap.errorNumber(), error::inputPastEnd);
     EXPECT_TRUE(atEnd(*channel, trap));  // the Ctrl+Z stays unread
     EXPECT_EQ(channel->peekByte(trap), 0x1A);
