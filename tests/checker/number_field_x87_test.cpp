@@ -34,10 +34,10 @@ TEST(NumberFieldAgainstX87, DecimalFieldsOverRandomTexts) {
     // that strtold gives. Beyond that only the stored whole number is compared.
     std::mt19937_64 engine(1231);
     for (int i = 0; i < x87Rounds; ++i) {
-        const int digitCount = 1 + static_cast<int>(engine() % 18);
+        const std::size_t digitCount = 1 + engine() % 18;
         std::string digits;
-        for (int d = 0; d < digitCount; ++d) digits += static_cast<char>('0' + engine() % 10);
-        const int point = static_cast<int>(engine() % (digitCount + 1));
+        for (std::size_t d = 0; d < digitCount; ++d) digits += static_cast<char>('0' + engine() % 10);
+        const std::size_t point = engine() % (digitCount + 1);
         const int written = static_cast<int>(engine() % 61) - 30;
         std::string text = (engine() & 1) != 0 ? "-" : "";
         text += digits.substr(0, point) + "." + digits.substr(point);
@@ -45,7 +45,7 @@ TEST(NumberFieldAgainstX87, DecimalFieldsOverRandomTexts) {
 
         const long double reference = std::strtold(text.c_str(), nullptr);
         const ExtendedReal value = fieldValue(text);
-        const int scale = written - (digitCount - point);
+        const int scale = written - static_cast<int>(digitCount - point);
         const bool exactPower = scale >= -27 && scale <= 27;
         if (exactPower) {
             ASSERT_TRUE(sameBits(value, reference)) << text;

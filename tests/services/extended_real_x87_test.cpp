@@ -56,7 +56,7 @@ public:
                 break;
         }
         significand |= std::uint64_t{1} << 63;
-        const int exponent = static_cast<int>(engine_() % (2 * exponentSpread + 1)) - exponentSpread - 63;
+        const int exponent = static_cast<int>(engine_() % static_cast<std::uint64_t>(2 * exponentSpread + 1)) - exponentSpread - 63;
         // Each step is exact: the halves fit in 63 bits, their sum in 64, and
         // the power of two in a double.
         const ExtendedReal magnitude =

@@ -9,7 +9,7 @@
 
 #include "services/error_trap.h"
 #include "services/file_channels.h"
-#include "services/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace kelvodrum {
 namespace {
