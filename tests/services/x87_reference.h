@@ -19,8 +19,13 @@ inline constexpr const char* noX87Reference = "no x87 extended long double on th
 
 #ifdef KELVODRUM_X87_REFERENCE
 
-// Random operands per comparison: millions, in about a second.
+// Random operands per comparison: millions, in about a second, in an
+// optimised build; an unoptimised (sanitizer) build checks fewer.
+#ifdef __OPTIMIZE__
 inline constexpr int x87Rounds = 1 << 20;
+#else
+inline constexpr int x87Rounds = 1 << 17;
+#endif
 
 inline long double toLongDouble(const ExtendedReal& x) {
     const long double magnitude = std::ldexp(static_cast<long double>(x.significand()), x.exponent());
