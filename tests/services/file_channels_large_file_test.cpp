@@ -54,11 +54,11 @@ TEST(FileChannelsLargeFile, WritesAndReadsBackPastTwoGibibytes) {
     EXPECT_EQ(written.st_size, nearTwoGibibytes + 11);
 
     channels.openInput(5, name);
-    FileChannel* input = channels.inputChannel(5);
+    InputChannel* input = channels.inputChannel(5);
     ASSERT_NE(input, nullptr);
     // Skip the hole: the next block is read at the written bytes.
     input->position = static_cast<std::uint64_t>(nearTwoGibibytes);
-    input->column = 0;
+    input->next = 0;
     input->fillCount = 0;
     std::string bytes;
     for (int byte = input->peekByte(trap); byte >= 0; byte = input->peekByte(trap)) {
