@@ -3,7 +3,23 @@
 # leaves those targets out with a warning and never stops a build of kelvodrum.
 
 set(kelvodrum_with_tests OFF)
-if(KELVODRUM_BUILD_TESTS)
+# The end-to-end, terminal and package tests, which need libvterm and
+# libfaketime for the machine that runs them.
+set(kelvodrum_with_terminal_tests OFF)
+if(KELVODRUM_BUILD_TESTS AND CMAKE_CROSSCOMPILING)
+  # The installed GoogleTest libraries are for this machine: compile the
+  # sources that libgtest-dev ships with the cross compiler instead. There is
+  # no libvterm or libfaketime for the target, so only the unit tests are built.
+  set(KELVODRUM_GOOGLETEST_SOURCES /usr/src/googletest CACHE PATH "GoogleTest sources for a cross build")
+  if(EXISTS ${KELVODRUM_GOOGLETEST_SOURCES}/CMakeLists.txt)
+    set(INSTALL_GTEST OFF CACHE BOOL "Install GoogleTest with the program" FORCE)
+    # Defines GTest::gtest, GTest::gmock and their main libraries as find_package does.
+    add_subdirectory(${KELVODRUM_GOOGLETEST_SOURCES} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+    set(kelvodrum_with_tests ON)
+  else()
+    message(WARNING "The tests are not built: no GoogleTest sources in ${KELVODRUM_GOOGLETEST_SOURCES} (libgtest-dev).")
+  endif()
+elseif(KELVODRUM_BUILD_TESTS)
   set(missing "")
   find_package(GTest)
   if(NOT GTest_FOUND)
@@ -28,6 +44,7 @@ if(KELVODRUM_BUILD_TESTS)
                     "Install them, or configure with -DKELVODRUM_BUILD_TESTS=OFF.")
   else()
     set(kelvodrum_with_tests ON)
+    set(kelvodrum_with_terminal_tests ON)
   endif()
 endif()
 

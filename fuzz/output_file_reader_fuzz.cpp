@@ -17,7 +17,6 @@
 // - a stored value is the nearest integer to the field's value whenever that
 //   value lies inside the 32-bit range.
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +29,7 @@
 #include "checker/number_field.h"
 #include "checker/output_file_reader.h"
 #include "services/error_trap.h"
+#include "services/extended_real.h"
 #include "services/file_channels.h"
 #include "services/memory_files.h"
 
@@ -48,11 +48,15 @@ void failRule(const char* rule, int line) {
 constexpr const char* inputName = "input.DAT";
 
 void checkConversion(std::string_view text) {
-    const long double value = fieldValue(text);
+    const ExtendedReal value = fieldValue(text);
     const std::int32_t stored = toInt32(value);
-    if (value > -2147483648.5L && value < 2147483647.5L) {
-        REQUIRE(std::fabs(value - static_cast<long double>(stored)) <= 0.5L);
-    } else if (!(value >= -2147483648.5L && value <= 2147483647.5L)) {
+    const ExtendedReal half = ExtendedReal(1) / ExtendedReal(2);
+    const ExtendedReal lowest = ExtendedReal(INT32_MIN) - half;
+    const ExtendedReal highest = ExtendedReal(INT32_MAX) + half;
+    if (value > lowest && value < highest) {
+        const ExtendedReal gap = value - ExtendedReal(stored);
+        REQUIRE(gap <= half && gap >= -half);
+    } else if (value < lowest || value > highest) {
         REQUIRE(stored == INT32_MIN);
     }
 }

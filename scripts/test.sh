@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the unit and end-to-end tests, the Debian
 # package check, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the fuzz targets (output-file reader, key
-# decoder, screen) for a bounded time each.
+# UndefinedBehaviorSanitizer, the fuzz targets (output-file reader, key
+# decoder, screen) for a bounded time each, and the unit tests built for arm64
+# and for big-endian s390x and run under qemu-user.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -10,7 +11,8 @@ jobs="$(nproc)"
 
 scripts/ensure-packages.sh cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
     libbenchmark-dev libvterm-dev faketime clang libclang-rt-14-dev \
-    build-essential debhelper dpkg-dev lintian devscripts file groff-base man-db
+    build-essential debhelper dpkg-dev lintian devscripts file groff-base man-db \
+    g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user
 
 step() { printf '\n==== %s\n' "$*"; }
 
@@ -58,3 +60,21 @@ cmake --build build/fuzz -j "$jobs" --target output_file_reader_fuzz key_decoder
 fuzz output_file_reader_fuzz 60 fuzz/corpus
 fuzz key_decoder_fuzz 30 -dict=fuzz/key_decoder.dict
 fuzz screen_fuzz 30
+
+# The program and its unit tests for another architecture, built with
+# Debian's cross compiler and run under qemu-user (the toolchain file names
+# the emulator). -O2 rather than -O3: GCC 12 warns falsely (-Wrestrict) inside
+# std::string at -O3.
+cross_test() {
+    local target="$1" folder="build/cross/$1"
+    step "Cross build for $target (warnings are errors)"
+    cmake -S . -B "$folder" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$target-linux-gnu.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DKELVODRUM_WARNINGS_AS_ERRORS=ON \
+        -DKELVODRUM_BUILD_TESTS=ON >/dev/null
+    cmake --build "$folder" -j "$jobs"
+    step "Unit tests on $target under qemu-user"
+    ctest --test-dir "$folder" --output-on-failure --no-tests=error -j "$jobs"
+    grep -h -A1 ': Skipped$' "$folder/Testing/Temporary/LastTest.log" || true
+}
+cross_test aarch64
+cross_test s390x

@@ -1,14 +1,11 @@
 #include "checker/number_field.h"
 
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 
 namespace kelvodrum {
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "field values are computed with a 64-bit significand");
 
 namespace {
 
@@ -16,17 +13,7 @@ constexpr int significantDigitLimit = 18;
 // Beyond this an exponent only decides between overflow and zero.
 constexpr long long exponentClamp = 1'000'000;
 // 10^27 is the largest power of ten a 64-bit significand holds exactly.
-constexpr int exactPowerLimit = 27;
-
-constexpr std::array<long double, exactPowerLimit + 1> exactPowersOfTen = [] {
-    std::array<long double, exactPowerLimit + 1> powers{};
-    long double power = 1.0L;
-    for (auto& entry : powers) {
-        entry = power;
-        power *= 10.0L;
-    }
-    return powers;
-}();
+constexpr long long exactPowerLimit = 27;
 
 bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -43,21 +30,40 @@ int digitValue(char c, int base) {
     return value < base ? value : -1;
 }
 
-long double powerOfTen(long long exponent) {
-    if (exponent <= exactPowerLimit) return exactPowersOfTen[static_cast<std::size_t>(exponent)];
-    return std::pow(10.0L, static_cast<long double>(exponent));
+// 10^exponent for exponent >= 0. Up to 10^27 the power is exact. Beyond it
+// the power is built by repeated squaring, each step rounded, so its last bits
+// may differ from a single rounding; a mantissa of at most 18 digits times
+// such a power is at least 10^28, or divided by it below 10^-9, and either
+// way far from any value that toInt32 tells apart.
+ExtendedReal powerOfTen(long long exponent) {
+    static const std::array<ExtendedReal, exactPowerLimit + 1> exactPowers = [] {
+        std::array<ExtendedReal, exactPowerLimit + 1> powers;
+        ExtendedReal power(1);
+        for (ExtendedReal& entry : powers) {
+            entry = power;
+            power = power * ExtendedReal(10);
+        }
+        return powers;
+    }();
+    if (exponent <= exactPowerLimit) return exactPowers[static_cast<std::size_t>(exponent)];
+    ExtendedReal power(1);
+    ExtendedReal square(10);
+    for (; exponent > 0; exponent >>= 1) {
+        if ((exponent & 1) != 0) power = power * square;
+        square = square * square;
+    }
+    return power;
 }
 
 // mantissa x 10^exponent with a single rounding while the power is exact.
-long double scaled(std::uint64_t mantissa, long long exponent) {
-    if (mantissa == 0) return 0.0L;
-    const auto m = static_cast<long double>(mantissa);
-    if (exponent == 0) return m;
+ExtendedReal scaled(std::uint64_t mantissa, long long exponent) {
+    const ExtendedReal m(static_cast<std::int64_t>(mantissa));
+    if (mantissa == 0 || exponent == 0) return m;
     if (exponent > 0) return m * powerOfTen(exponent);
     return m / powerOfTen(-exponent);
 }
 
-long double decimalValue(std::string_view text) {
+ExtendedReal decimalValue(std::string_view text) {
     std::size_t pos = 0;
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
@@ -91,7 +97,7 @@ long double decimalValue(std::string_view text) {
             ++exponent;
         }
     }
-    if (!sawDigit) return 0.0L;
+    if (!sawDigit) return ExtendedReal();
 
     if (pos < text.size()) {
         const char c = text[pos];
@@ -110,13 +116,13 @@ long double decimalValue(std::string_view text) {
         }
     }
 
-    const long double magnitude = scaled(mantissa, exponent);
+    const ExtendedReal magnitude = scaled(mantissa, exponent);
     return negative ? -magnitude : magnitude;
 }
 
 // text is what follows the ampersand.
-long double radixValue(std::string_view text) {
-    if (text.empty()) return 0.0L;
+ExtendedReal radixValue(std::string_view text) {
+    if (text.empty()) return ExtendedReal();
     int base = 8;
     std::size_t pos = 1;
     switch (text[0]) {
@@ -134,47 +140,39 @@ long double radixValue(std::string_view text) {
         case 'q':
             break;
         default:
-            if (!isDecimalDigit(text[0])) return 0.0L;
+            if (!isDecimalDigit(text[0])) return ExtendedReal();
             pos = 0;
             break;
     }
 
     const std::size_t firstDigit = pos;
     // Exact up to 64 bits; a longer value only needs to stay out of range.
-    long double value = 0.0L;
+    const ExtendedReal radix(base);
+    ExtendedReal value;
     for (int digit = 0; pos < text.size() && (digit = digitValue(text[pos], base)) >= 0; ++pos) {
-        value = value * base + digit;
+        value = value * radix + ExtendedReal(digit);
     }
     if (pos == firstDigit || text[firstDigit] == '0') return value;
 
-    if (value >= 0x8000 && value <= 0xFFFF) return value - 65536.0L;
-    if (value >= 0x80000000u && value <= 0xFFFFFFFFu) return value - 4294967296.0L;
+    if (value >= ExtendedReal(0x8000) && value <= ExtendedReal(0xFFFF)) return value - ExtendedReal(0x10000);
+    if (value >= ExtendedReal(0x80000000) && value <= ExtendedReal(0xFFFFFFFF)) {
+        return value - ExtendedReal(0x100000000);
+    }
     return value;
 }
 
 }  // namespace
 
-long double fieldValue(std::string_view text) {
+ExtendedReal fieldValue(std::string_view text) {
     if (!text.empty() && text[0] == '&') return radixValue(text.substr(1));
     return decimalValue(text);
 }
 
-std::int32_t toInt32(long double value) {
+std::int32_t toInt32(const ExtendedReal& value) {
     constexpr std::int32_t outOfRange = std::numeric_limits<std::int32_t>::min();
-    // Also false for NaN.
-    if (!(value > -2147483649.0L && value < 2147483648.0L)) return outOfRange;
-
-    // The hardware rounding gives one of the two nearest integers; the exact
-    // remainder then settles halves to the even one whatever the rounding mode.
-    long long whole = std::llrint(value);
-    const long double remainder = value - static_cast<long double>(whole);
-    if (remainder > 0.5L || (remainder == 0.5L && whole % 2 != 0)) {
-        ++whole;
-    } else if (remainder < -0.5L || (remainder == -0.5L && whole % 2 != 0)) {
-        --whole;
-    }
-    if (whole < outOfRange || whole > std::numeric_limits<std::int32_t>::max()) return outOfRange;
-    return static_cast<std::int32_t>(whole);
+    const std::optional<std::int64_t> whole = value.nearestInteger();
+    if (!whole || *whole < outOfRange || *whole > std::numeric_limits<std::int32_t>::max()) return outOfRange;
+    return static_cast<std::int32_t>(*whole);
 }
 
 }  // namespace kelvodrum

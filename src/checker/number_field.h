@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "services/extended_real.h"
+
 namespace kelvodrum {
 
 // The numeric value of a field's text, as the output file reader collects it.
@@ -21,10 +23,10 @@ namespace kelvodrum {
 // -2147483648).
 //
 // Text that is not a number gives 0; the conversion never fails.
-long double fieldValue(std::string_view text);
+ExtendedReal fieldValue(std::string_view text);
 
 // A field value stored as a signed 32-bit integer: the nearest integer, halves
 // to the even one; a result outside the 32-bit range becomes -2147483648.
-std::int32_t toInt32(long double value);
+std::int32_t toInt32(const ExtendedReal& value);
 
 }  // namespace kelvodrum

@@ -141,9 +141,9 @@ bool atEnd(InputChannel& channel, ErrorTrap& trap) {
     return byte == noByte || byte == ctrlZ;
 }
 
-long double readNumberField(InputChannel& channel, ErrorTrap& trap) {
+ExtendedReal readNumberField(InputChannel& channel, ErrorTrap& trap) {
     FieldText text;
-    if (!collectField(channel, trap, text)) return 0.0L;
+    if (!collectField(channel, trap, text)) return ExtendedReal();
     return fieldValue(text.view());
 }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "services/extended_real.h"
+
 namespace kelvodrum {
 
 class EntrySink;
@@ -23,7 +25,7 @@ bool atEnd(InputChannel& channel, ErrorTrap& trap);
 // Reads the next numeric field and the delimiter after it, and gives the
 // field's value. Raises 62 (input past end of file) when the field would begin
 // where no byte is left or at a Ctrl+Z; the value is then 0.
-long double readNumberField(InputChannel& channel, ErrorTrap& trap);
+ExtendedReal readNumberField(InputChannel& channel, ErrorTrap& trap);
 
 // Opens fileToCheck on channel 5, reads its fields two at a time into entries
 // until the end-of-file test is true, and closes the channel. Each entry adds 1

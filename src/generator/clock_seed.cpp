@@ -1,14 +1,10 @@
 #include "generator/clock_seed.h"
 
 #include <cmath>
-#include <limits>
 
 #include "generator/random_source.h"
 
 namespace kelvodrum {
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the seed combination needs a 64-bit significand");
 
 SeedTerms drawSeedTerms(RandomSource& random, const LocalDateTime& date) {
     // The calendar as the seed has always read it: month and day as 16-bit
@@ -26,17 +22,18 @@ SeedTerms drawSeedTerms(RandomSource& random, const LocalDateTime& date) {
     return terms;
 }
 
-double combineSeedTerms(const SeedTerms& terms, long double t2, double u6) {
-    long double g = t2 * static_cast<long double>(u6);
-    g = g + 1.0L;
-    g = static_cast<long double>(terms.f) * g;
-    g = g + static_cast<long double>(terms.e);
-    return static_cast<double>(g);
+double combineSeedTerms(const SeedTerms& terms, const ExtendedReal& t2, double u6) {
+    ExtendedReal g = t2 * ExtendedReal::fromDouble(u6);
+    g = g + ExtendedReal(1);
+    g = ExtendedReal::fromDouble(terms.f) * g;
+    g = g + ExtendedReal::fromDouble(terms.e);
+    return g.toDouble();
 }
 
 std::int32_t seedFromCombination(double g) {
-    // G is at least 3 and below 2^63, so its nearest integer fits in 64 bits.
-    const auto nearest = static_cast<std::int64_t>(std::nearbyint(g));
+    // G is at least 3 and far below 2^63, so its nearest integer always fits
+    // in 64 bits.
+    const std::int64_t nearest = ExtendedReal::fromDouble(g).nearestInteger().value_or(0);
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(nearest));
 }
 
@@ -44,7 +41,7 @@ std::int32_t clockSeed(RandomSource& random, LocalClock& clock) {
     const LocalDateTime first = clock.now();
     random.seed(secondsSinceMidnight(first));
     const SeedTerms terms = drawSeedTerms(random, first);
-    const long double t2 = secondsSinceMidnight(clock.now());
+    const ExtendedReal t2 = secondsSinceMidnight(clock.now());
     const double u6 = random.next();
     return seedFromCombination(combineSeedTerms(terms, t2, u6));
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "generator/local_clock.h"
+#include "services/extended_real.h"
 
 namespace kelvodrum {
 
@@ -24,7 +25,7 @@ SeedTerms drawSeedTerms(RandomSource& random, const LocalDateTime& date);
 
 // G = F * (t2 * u6 + 1) + E, each operation rounded to nearest in extended
 // precision, the result rounded to double.
-double combineSeedTerms(const SeedTerms& terms, long double t2, double u6);
+double combineSeedTerms(const SeedTerms& terms, const ExtendedReal& t2, double u6);
 
 // G to the nearest whole number, ties to even. G can pass 2^31 late in the
 // year; such a value is wrapped modulo 2^32 into the signed 32-bit range so

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <ctime>
+
+#include "services/extended_real.h"
+
 namespace kelvodrum {
 
 // A reading of the local calendar and time of day, to the millisecond.
@@ -26,8 +30,12 @@ public:
     LocalDateTime now() override;
 };
 
+// The local date and time of an instant given as seconds since the epoch and
+// nanoseconds into that second.
+LocalDateTime localDateTimeAt(std::time_t seconds, long nanoseconds);
+
 // The time of day as seconds since midnight: whole milliseconds divided by
 // 1000 in extended precision, 0 to 86399.999.
-long double secondsSinceMidnight(const LocalDateTime& time);
+ExtendedReal secondsSinceMidnight(const LocalDateTime& time);
 
 }  // namespace kelvodrum

@@ -4,8 +4,8 @@
 
 namespace kelvodrum {
 
-void RandomSource::seed(long double value) {
-    state_ = std::bit_cast<std::uint32_t>(static_cast<float>(value));
+void RandomSource::seed(const ExtendedReal& value) {
+    state_ = std::bit_cast<std::uint32_t>(value.toFloat());
 }
 
 std::uint32_t RandomSource::step() {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "services/extended_real.h"
+
 namespace kelvodrum {
 
 // The program's one pseudo-random generator: a 32-bit linear congruential
@@ -14,9 +16,9 @@ public:
     static constexpr std::uint32_t multiplier = 134775813u;
 
     // Rounds the value once to the nearest single-precision number (ties to
-    // even) and takes its 32 bits as the state. A 32-bit integer converts to
-    // long double exactly, so it too is rounded only once.
-    void seed(long double value);
+    // even) and takes its 32 bits as the state.
+    void seed(const ExtendedReal& value);
+    void seed(std::int32_t value) { seed(ExtendedReal(value)); }
     // Advances one step; returns u = s * 2^-31 with s the state's upper 31
     // bits, so 0 <= u < 1 and u is exact in double precision.
     double next();

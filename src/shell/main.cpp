@@ -3,7 +3,6 @@
 // program; with arguments, the command line (--help, --version, generate,
 // check), which needs no terminal.
 
-#include <cfenv>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -38,9 +37,6 @@ int main(int argc, char** argv) {
     ErrorTrap trap;
     FileChannels channels(trap);
     RunContext run{screen, keys, editor, channels, trap};
-
-    // Every rounding of the draws and the seed goes to the nearest value.
-    std::fesetround(FE_TONEAREST);
 
     RandomSource random;
     SystemClock clock;

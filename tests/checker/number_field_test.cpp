@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -13,9 +12,14 @@ namespace {
 constexpr std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();
 
+// numerator / denominator, rounded once to 64 significant bits.
+ExtendedReal ratio(std::int64_t numerator, std::int64_t denominator = 1) {
+    return ExtendedReal(numerator) / ExtendedReal(denominator);
+}
+
 struct ValueCase {
     std::string text;
-    long double value;
+    ExtendedReal value;
 };
 
 class FieldValueTest : public ::testing::TestWithParam<ValueCase> {};
@@ -27,57 +31,76 @@ TEST_P(FieldValueTest, GivesTheExactValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     DecimalForm, FieldValueTest,
-    ::testing::Values(ValueCase{"911", 911}, ValueCase{"037", 37}, ValueCase{"+911", 911},
-                      ValueCase{"-5", -5}, ValueCase{"911.5", 911.5L}, ValueCase{"9.11E2", 911},
-                      ValueCase{"12abc", 12}, ValueCase{"9-1-1", 9}, ValueCase{"", 0}, ValueCase{"abc", 0},
-                      ValueCase{".", 0}, ValueCase{"-", 0}, ValueCase{"+", 0}, ValueCase{"-.", 0},
-                      ValueCase{"E5", 0}, ValueCase{".5", 0.5L}, ValueCase{"5.", 5}, ValueCase{"1.2.5", 1.2L},
-                      ValueCase{"25e-1", 2.5L}, ValueCase{"15D1", 150}, ValueCase{"15d+1", 150},
-                      ValueCase{"1e", 1}, ValueCase{"1E+", 1}, ValueCase{"2E1x5", 20}, ValueCase{" 5", 0},
+    ::testing::Values(ValueCase{"911", ratio(911)}, ValueCase{"037", ratio(37)}, ValueCase{"+911", ratio(911)},
+                      ValueCase{"-5", ratio(-5)}, ValueCase{"911.5", ratio(1823, 2)}, ValueCase{"9.11E2", ratio(911)},
+                      ValueCase{"12abc", ratio(12)}, ValueCase{"9-1-1", ratio(9)}, ValueCase{"", ratio(0)},
+                      ValueCase{"abc", ratio(0)}, ValueCase{".", ratio(0)}, ValueCase{"-", ratio(0)},
+                      ValueCase{"+", ratio(0)}, ValueCase{"-.", ratio(0)}, ValueCase{"E5", ratio(0)},
+                      ValueCase{".5", ratio(1, 2)}, ValueCase{"5.", ratio(5)}, ValueCase{"1.2.5", ratio(12, 10)},
+                      ValueCase{"0.1", ratio(1, 10)}, ValueCase{"-86399.999", ratio(-86399999, 1000)},
+                      ValueCase{"25e-1", ratio(5, 2)}, ValueCase{"15D1", ratio(150)}, ValueCase{"15d+1", ratio(150)},
+                      ValueCase{"1e", ratio(1)}, ValueCase{"1E+", ratio(1)}, ValueCase{"2E1x5", ratio(20)},
+                      ValueCase{" 5", ratio(0)},
                       ValueCase{"\x1"
                                 "5",
-                                0},
-                      ValueCase{"0.00125E3", 1.25L}, ValueCase{"1E0000000000000000000000002", 100},
+                                ratio(0)},
+                      ValueCase{"0.00125E3", ratio(5, 4)}, ValueCase{"1E0000000000000000000000002", ratio(100)},
                       // Only 18 significant digits count; later ones are zeros.
-                      ValueCase{"1234567890123456789", 1234567890123456780.0L},
-                      ValueCase{"0001234567890123456789", 1234567890123456780.0L},
-                      ValueCase{"912.500000000000000001", 912.5L}, ValueCase{"1E5000", HUGE_VALL},
-                      ValueCase{"-1E5000", -HUGE_VALL}, ValueCase{"1E-5000", 0}, ValueCase{"0E5000", 0}));
+                      ValueCase{"1234567890123456789", ratio(1234567890123456780)},
+                      ValueCase{"0001234567890123456789", ratio(1234567890123456780)},
+                      ValueCase{"912.500000000000000001", ratio(1825, 2)},
+                      // 10^27 is the largest exact power of ten: one rounding.
+                      ValueCase{"123456789123456789E-27",
+                                ratio(123456789123456789) / (ratio(1000000000000000000) * ratio(1000000000))}));
 
 INSTANTIATE_TEST_SUITE_P(
     RadixForm, FieldValueTest,
-    ::testing::Values(ValueCase{"&H38F", 911}, ValueCase{"&HFFFF", -1}, ValueCase{"&H0FFFF", 65535},
-                      ValueCase{"&h7fff", 32767}, ValueCase{"&H8000", -32768}, ValueCase{"&H10000", 65536},
-                      ValueCase{"&HFFFFFFFF", -1}, ValueCase{"&H80000000", -2147483648.0L},
-                      ValueCase{"&H0FFFFFFFF", 4294967295.0L}, ValueCase{"&H100000000", 4294967296.0L},
-                      ValueCase{"&B101", 5}, ValueCase{"&b1111111111111111", -1}, ValueCase{"&O17", 15},
-                      ValueCase{"&q17", 15}, ValueCase{"&17", 15}, ValueCase{"&178", 15},
-                      ValueCase{"&HFF%", 255}, ValueCase{"&HFF&", 255}, ValueCase{"&8", 0},
-                      ValueCase{"&H", 0}, ValueCase{"&", 0}, ValueCase{"&X1", 0}, ValueCase{"&HG1", 0}));
+    ::testing::Values(ValueCase{"&H38F", ratio(911)}, ValueCase{"&HFFFF", ratio(-1)}, ValueCase{"&H0FFFF", ratio(65535)},
+                      ValueCase{"&h7fff", ratio(32767)}, ValueCase{"&H8000", ratio(-32768)},
+                      ValueCase{"&H10000", ratio(65536)}, ValueCase{"&HFFFFFFFF", ratio(-1)},
+                      ValueCase{"&H80000000", ratio(-2147483648)}, ValueCase{"&H0FFFFFFFF", ratio(4294967295)},
+                      ValueCase{"&H100000000", ratio(4294967296)}, ValueCase{"&B101", ratio(5)},
+                      ValueCase{"&b1111111111111111", ratio(-1)}, ValueCase{"&O17", ratio(15)},
+                      ValueCase{"&q17", ratio(15)}, ValueCase{"&17", ratio(15)}, ValueCase{"&178", ratio(15)},
+                      ValueCase{"&HFF%", ratio(255)}, ValueCase{"&HFF&", ratio(255)}, ValueCase{"&8", ratio(0)},
+                      ValueCase{"&H", ratio(0)}, ValueCase{"&", ratio(0)}, ValueCase{"&X1", ratio(0)},
+                      ValueCase{"&HG1", ratio(0)}));
+
+TEST(FieldValueTest, ExponentsFarOutStayFarOut) {
+    const ExtendedReal int64Max(std::numeric_limits<std::int64_t>::max());
+    EXPECT_GT(fieldValue("1E5000"), int64Max);
+    EXPECT_GT(fieldValue("1E28"), fieldValue("9.99999999999999999E27"));
+    EXPECT_LT(fieldValue("-1E5000"), -int64Max);
+    EXPECT_GT(fieldValue("1E-5000"), ExtendedReal());
+    EXPECT_LT(fieldValue("1E-5000"), fieldValue("1E-4999"));
+    EXPECT_EQ(fieldValue("0E5000"), ExtendedReal());
+    EXPECT_EQ(toInt32(fieldValue("1E999999999999")), int32Min);
+    EXPECT_EQ(toInt32(fieldValue("-1E5000")), int32Min);
+    EXPECT_EQ(toInt32(fieldValue("-1E-5000")), 0);
+}
 
 struct StoreCase {
-    long double value;
+    ExtendedReal value;
     std::int32_t stored;
 };
 
 class ToInt32Test : public ::testing::TestWithParam<StoreCase> {};
 
 TEST_P(ToInt32Test, RoundsHalvesToEvenAndMapsOutOfRangeToTheMinimum) {
-    EXPECT_EQ(toInt32(GetParam().value), GetParam().stored)
-        << "value: " << static_cast<double>(GetParam().value);
+    EXPECT_EQ(toInt32(GetParam().value), GetParam().stored) << "value: " << GetParam().value.toDouble();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ToInt32Test,
-    ::testing::Values(StoreCase{911.5L, 912}, StoreCase{912.5L, 912}, StoreCase{911.4L, 911},
-                      StoreCase{911.6L, 912}, StoreCase{-0.5L, 0}, StoreCase{-1.5L, -2}, StoreCase{-2.5L, -2},
-                      StoreCase{0.49999999999999999L, 0}, StoreCase{2147483647.0L, int32Max},
-                      StoreCase{2147483647.4L, int32Max}, StoreCase{2147483647.5L, int32Min},
-                      StoreCase{2147483648.0L, int32Min}, StoreCase{-2147483648.0L, int32Min},
-                      StoreCase{-2147483648.5L, int32Min}, StoreCase{-2147483647.5L, int32Min},
-                      StoreCase{-2147483646.5L, -2147483646}, StoreCase{1e20L, int32Min},
-                      StoreCase{HUGE_VALL, int32Min}, StoreCase{-HUGE_VALL, int32Min},
-                      StoreCase{std::numeric_limits<long double>::quiet_NaN(), int32Min}));
+    ::testing::Values(StoreCase{ratio(1823, 2), 912}, StoreCase{ratio(1825, 2), 912}, StoreCase{ratio(9114, 10), 911},
+                      StoreCase{ratio(9116, 10), 912}, StoreCase{ratio(-1, 2), 0}, StoreCase{ratio(-3, 2), -2},
+                      StoreCase{ratio(-5, 2), -2}, StoreCase{ratio(49999999999999999, 100000000000000000), 0},
+                      StoreCase{ratio(2147483647), int32Max}, StoreCase{ratio(21474836474, 10), int32Max},
+                      StoreCase{ratio(4294967295, 2), int32Min}, StoreCase{ratio(2147483648), int32Min},
+                      StoreCase{ratio(-2147483648), int32Min}, StoreCase{ratio(-4294967297, 2), int32Min},
+                      StoreCase{ratio(-4294967295, 2), int32Min}, StoreCase{ratio(-4294967293, 2), -2147483646},
+                      StoreCase{ExtendedReal::fromDouble(1e20), int32Min},
+                      StoreCase{ExtendedReal::fromDouble(-1e300), int32Min}));
 
 TEST(StoredFieldTest, EighteenDigitsDecideTheRounding) {
     // 0.4999...9 with 20 nines keeps 18 of them and stays below one half.

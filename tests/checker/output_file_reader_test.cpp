@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -238,6 +239,7 @@ TEST(ReaderFileTest, RunningOutOfMemoryRaisesOutOfMemory) {
     std::string bytes;
     for (int i = 0; i < 4'000'000; ++i) bytes += ",,";
     const std::string path = folder.write("many.dat", bytes);
+    constexpr int limitNotApplied = 104;
     const int status = testing::runInChild([&] {
         rlimit limit{};
         ::getrlimit(RLIMIT_AS, &limit);
@@ -247,6 +249,11 @@ TEST(ReaderFileTest, RunningOutOfMemoryRaisesOutOfMemory) {
         std::fclose(statm);
         limit.rlim_cur = pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) + (16ul << 20);
         if (::setrlimit(RLIMIT_AS, &limit) != 0) return 101;
+        // Some environments accept the limit without applying it.
+        if (void* beyondTheLimit = std::malloc(64u << 20)) {
+            std::free(beyondTheLimit);
+            return limitNotApplied;
+        }
         try {
             ErrorTrap trap;
             int handledError = 0;
@@ -261,6 +268,9 @@ TEST(ReaderFileTest, RunningOutOfMemoryRaisesOutOfMemory) {
             return 103;  // an exception crossed the reader
         }
     });
+    if (status == limitNotApplied) {
+        GTEST_SKIP() << "the address-space limit takes no effect here (qemu-user, for one, does not apply it)";
+    }
     EXPECT_EQ(status, error::outOfMemory);
 #endif
 }
@@ -274,12 +284,12 @@ TEST(ReaderFieldTest, FieldsGiveTheirValueBeforeStoringAndEndAtCtrlZ) {
                                                        "7"));
     InputChannel* channel = channels.inputChannel(fileToCheckChannel);
     ASSERT_NE(channel, nullptr);
-    EXPECT_EQ(readNumberField(*channel, trap), 911.5L);
-    EXPECT_EQ(readNumberField(*channel, trap), 911.0L);
-    EXPECT_EQ(readNumberField(*channel, trap), 911.0L);
+    EXPECT_EQ(readNumberField(*channel, trap), ExtendedReal(1823) / ExtendedReal(2));
+    EXPECT_EQ(readNumberField(*channel, trap), ExtendedReal(911));
+    EXPECT_EQ(readNumberField(*channel, trap), ExtendedReal(911));
     EXPECT_FALSE(trap.pending());
     EXPECT_FALSE(atEnd(*channel, trap));  // a blank is no end
-    EXPECT_EQ(readNumberField(*channel, trap), 0.0L);
+    EXPECT_EQ(readNumberField(*channel, trap), ExtendedReal());
     EXPECT_EQ(trap.errorNumber(), error::inputPastEnd);
     EXPECT_TRUE(atEnd(*channel, trap));  // the Ctrl+Z stays unread
     EXPECT_EQ(channel->peekByte(trap), 0x1A);

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "generator/random_source.h"
 #include "generator/scripted_clock.h"
@@ -54,7 +58,7 @@ TEST(ClockSeedTest, CombinationOfTheOctoberExample) {
     RandomSource random;
     random.seed(43200);
     drawSeedTerms(random, {2002, 10, 5, 12, 0, 0, 0});
-    const double g = combineSeedTerms({805, 805, 4025, 12807550, 1078}, 43200.0L, random.next());
+    const double g = combineSeedTerms({805, 805, 4025, 12807550, 1078}, ExtendedReal(43200), random.next());
     EXPECT_NEAR(g, 41209925.96, 0.005);
 }
 
@@ -83,6 +87,67 @@ TEST(ClockSeedTest, LateInTheYearTheSeedWrapsInsteadOfSaturating) {
     ScriptedClock clock({{2002, 12, 20, 1, 17, 23, 456}});
     RandomSource random;
     EXPECT_EQ(clockSeed(random, clock), -1048199575);
+}
+
+TEST(ClockSeedTest, CombinationThatLandsOnAHalfwayPointRoundsToEven) {
+    // At 22:00:25.444 on November 22, 2026, the 64-bit G lies exactly halfway
+    // between two doubles and goes to the even one, 43719616252.5, whose even
+    // neighbour is 43719616252 = 10 x 2^32 + 769943292. With a longer
+    // significand G would lie just above the halfway point and the seed would
+    // be one more.
+    const LocalDateTime time{2026, 11, 22, 22, 0, 25, 444};
+    RandomSource random;
+    random.seed(secondsSinceMidnight(time));
+    const SeedTerms terms = drawSeedTerms(random, time);
+    EXPECT_EQ(terms.e, 43669954008.0);
+    EXPECT_EQ(terms.f, 1726.0);
+    EXPECT_EQ(combineSeedTerms(terms, secondsSinceMidnight(time), random.next()), 43719616252.5);
+
+    ScriptedClock clock({time});
+    RandomSource fresh;
+    EXPECT_EQ(clockSeed(fresh, clock), 769943292);
+}
+
+// Sets TZ for the life of the object and puts the old value back after it.
+class TimeZone {
+public:
+    explicit TimeZone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) old_ = old;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~TimeZone() {
+        if (old_) {
+            ::setenv("TZ", old_->c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+    }
+    TimeZone(const TimeZone&) = delete;
+    TimeZone& operator=(const TimeZone&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+
+TEST(ClockSeedTest, ClockReadingsAfterJanuary2038) {
+    // One day past 2^31 seconds after the epoch, where a 32-bit time_t ends.
+    static_assert(sizeof(std::time_t) >= 8, "the clock needs a 64-bit time_t");
+    const TimeZone utc("UTC0");
+    const auto seconds = static_cast<std::time_t>((std::int64_t{1} << 31) + 86400);
+    const LocalDateTime time = localDateTimeAt(seconds, 500'000'000);
+    EXPECT_EQ(time.year, 2038);
+    EXPECT_EQ(time.month, 1);
+    EXPECT_EQ(time.day, 20);
+    EXPECT_EQ(time.hour, 3);
+    EXPECT_EQ(time.minute, 14);
+    EXPECT_EQ(time.second, 8);
+    EXPECT_EQ(time.millisecond, 500);
+
+    ScriptedClock clock({time});
+    RandomSource random;
+    EXPECT_EQ(clockSeed(random, clock), 4649144);
 }
 
 TEST(ClockSeedTest, CombinationToSeedRoundsToEvenAndWraps) {

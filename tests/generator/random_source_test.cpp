@@ -10,7 +10,7 @@
 namespace kelvodrum {
 namespace {
 
-std::vector<int> sixDigitsAfter(long double seed) {
+std::vector<int> sixDigitsAfter(std::int32_t seed) {
     RandomSource random;
     random.seed(seed);
     std::vector<int> digits;
@@ -22,7 +22,7 @@ TEST(RandomSourceTest, StartsWithAllBitsSet) { EXPECT_EQ(RandomSource().state(),
 
 TEST(RandomSourceTest, SeedStoresTheSinglePrecisionBitPattern) {
     struct Case {
-        long double value;
+        std::int32_t value;
         std::uint32_t state;
     };
     const Case cases[] = {
@@ -35,14 +35,15 @@ TEST(RandomSourceTest, SeedStoresTheSinglePrecisionBitPattern) {
         RandomSource random;
         random.nextDigit();  // the state before seeding must not matter
         random.seed(c.value);
-        EXPECT_EQ(random.state(), c.state) << static_cast<double>(c.value);
+        EXPECT_EQ(random.state(), c.state) << c.value;
     }
 }
 
 TEST(RandomSourceTest, SeedRoundsTheExtendedValueOnlyOnce) {
     // Just above the halfway point between 1 and the next float: one rounding
     // goes up; rounding to double first would land on the tie and go down to 1.
-    const long double value = 1.0L + 0x1p-24L + 0x1p-60L;
+    const ExtendedReal value =
+        ExtendedReal(1) + ExtendedReal::fromDouble(0x1p-24) + ExtendedReal::fromDouble(0x1p-60);
     RandomSource random;
     random.seed(value);
     EXPECT_EQ(random.state(), 0x3F800001u);

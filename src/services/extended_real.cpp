@@ -1,0 +1,255 @@
+#include "services/extended_real.h"
+
+#include <bit>
+#include <limits>
+#include <utility>
+
+namespace kelvodrum {
+
+namespace {
+
+// An unsigned 128-bit integer in two 64-bit halves. Plain 64-bit arithmetic
+// keeps the code the same on 32-bit machines, whose compilers offer no
+// 128-bit integer type.
+struct Wide {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+};
+
+constexpr std::uint64_t topBit = std::uint64_t{1} << 63;
+
+bool isZero(Wide w) { return (w.high | w.low) == 0; }
+
+Wide add(Wide a, Wide b) {
+    const Wide sum{a.high + b.high, a.low + b.low};
+    return sum.low < a.low ? Wide{sum.high + 1, sum.low} : sum;
+}
+
+// a - b for a >= b.
+Wide subtract(Wide a, Wide b) {
+    const Wide difference{a.high - b.high, a.low - b.low};
+    return a.low < b.low ? Wide{difference.high - 1, difference.low} : difference;
+}
+
+// 0 <= n < 128.
+Wide shiftLeft(Wide w, int n) {
+    if (n == 0) return w;
+    if (n >= 64) return {w.low << (n - 64), 0};
+    return {(w.high << n) | (w.low >> (64 - n)), w.low << n};
+}
+
+// 0 <= n <= 128.
+Wide shiftRight(Wide w, int n) {
+    if (n == 0) return w;
+    if (n >= 128) return {};
+    if (n >= 64) return {0, w.high >> (n - 64)};
+    return {w.high >> n, (w.low >> n) | (w.high << (64 - n))};
+}
+
+bool bitAt(Wide w, int n) { return ((n >= 64 ? w.high >> (n - 64) : w.low >> n) & 1) != 0; }
+
+// Whether any of the lowest n bits is set, 0 <= n <= 128.
+bool anyBitBelow(Wide w, int n) {
+    if (n == 0) return false;
+    if (n >= 128) return !isZero(w);
+    if (n > 64) return w.low != 0 || (w.high << (128 - n)) != 0;
+    return n == 64 ? w.low != 0 : (w.low << (64 - n)) != 0;
+}
+
+int bitLength(Wide w) {
+    return w.high != 0 ? 128 - std::countl_zero(w.high) : 64 - std::countl_zero(w.low);
+}
+
+Wide multiply(std::uint64_t a, std::uint64_t b) {
+    constexpr std::uint64_t lowHalf = 0xFFFFFFFFu;
+    const std::uint64_t lowLow = (a & lowHalf) * (b & lowHalf);
+    const std::uint64_t lowHigh = (a & lowHalf) * (b >> 32);
+    const std::uint64_t highLow = (a >> 32) * (b & lowHalf);
+    const std::uint64_t highHigh = (a >> 32) * (b >> 32);
+    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & lowHalf) + (highLow & lowHalf);
+    return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32), (middle << 32) | (lowLow & lowHalf)};
+}
+
+// w / 2^n rounded to nearest, ties to even; n >= 0, and beyond 128 the
+// result is 0.
+Wide roundedShift(Wide w, std::int64_t n) {
+    if (n == 0) return w;
+    if (n > 128) return {};
+    const int shift = static_cast<int>(n);
+    const Wide kept = shiftRight(w, shift);
+    const bool halfBit = bitAt(w, shift - 1);
+    const bool aboveHalf = anyBitBelow(w, shift - 1);
+    return halfBit && (aboveHalf || (kept.low & 1) != 0) ? add(kept, {0, 1}) : kept;
+}
+
+}  // namespace
+
+ExtendedReal::ExtendedReal(std::int64_t value) : negative_(value < 0) {
+    const std::uint64_t magnitude =
+        negative_ ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    if (magnitude == 0) return;
+    const int zeros = std::countl_zero(magnitude);
+    significand_ = magnitude << zeros;
+    exponent_ = -zeros;
+}
+
+ExtendedReal ExtendedReal::fromDouble(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const bool negative = (bits >> 63) != 0;
+    const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t magnitude = bits & ((std::uint64_t{1} << 52) - 1);
+    int exponent = -1074;  // a subnormal's
+    if (biased != 0) {
+        magnitude |= std::uint64_t{1} << 52;
+        exponent = biased - 1075;
+    }
+    if (magnitude == 0) return ExtendedReal(negative, 0, 0);
+    const int zeros = std::countl_zero(magnitude);
+    return ExtendedReal(negative, magnitude << zeros, exponent - zeros);
+}
+
+ExtendedReal ExtendedReal::rounded(bool negative, std::uint64_t high, std::uint64_t low, std::int64_t exponent) {
+    const Wide magnitude{high, low};
+    const int length = bitLength(magnitude);
+    if (length <= 64) {
+        const int spare = 64 - length;
+        return ExtendedReal(negative, magnitude.low << spare, static_cast<std::int32_t>(exponent - spare));
+    }
+    std::int64_t shift = length - 64;
+    Wide kept = roundedShift(magnitude, shift);
+    if (kept.high != 0) {
+        // Rounding up carried into a 65th bit: the result is a power of two.
+        kept = {0, topBit};
+        ++shift;
+    }
+    return ExtendedReal(negative, kept.low, static_cast<std::int32_t>(exponent + shift));
+}
+
+ExtendedReal operator+(const ExtendedReal& a, const ExtendedReal& b) {
+    if (a.isZero()) return b.isZero() ? ExtendedReal(a.negative_ && b.negative_, 0, 0) : b;
+    if (b.isZero()) return a;
+
+    const bool aIsLarger = a.exponent_ != b.exponent_ ? a.exponent_ > b.exponent_ : a.significand_ >= b.significand_;
+    const ExtendedReal& large = aIsLarger ? a : b;
+    const ExtendedReal& small = aIsLarger ? b : a;
+    const std::int64_t distance = static_cast<std::int64_t>(large.exponent_) - small.exponent_;
+
+    // The larger operand sits 63 bits up so that the smaller one keeps its
+    // bits exactly while it overlaps. One that lies further down is cut, and
+    // whatever it loses is kept as one set bit at the very bottom: below every
+    // rounding position, it still tells "beyond the halfway point" from "on it".
+    const Wide largePart = shiftLeft({0, large.significand_}, 63);
+    Wide smallPart;
+    if (distance <= 63) {
+        smallPart = shiftLeft({0, small.significand_}, static_cast<int>(63 - distance));
+    } else {
+        const std::int64_t shift = distance - 63;
+        const bool lost = shift >= 64 || (small.significand_ << (64 - shift)) != 0;
+        smallPart.low = (shift >= 64 ? 0 : small.significand_ >> shift) | (lost ? 1 : 0);
+    }
+
+    const bool sameSign = a.negative_ == b.negative_;
+    const Wide magnitude = sameSign ? add(largePart, smallPart) : subtract(largePart, smallPart);
+    // An exact cancellation gives +0, as with rounding to nearest.
+    if (isZero(magnitude)) return ExtendedReal();
+    return ExtendedReal::rounded(large.negative_, magnitude.high, magnitude.low,
+                                 static_cast<std::int64_t>(large.exponent_) - 63);
+}
+
+ExtendedReal operator*(const ExtendedReal& a, const ExtendedReal& b) {
+    const bool negative = a.negative_ != b.negative_;
+    if (a.isZero() || b.isZero()) return ExtendedReal(negative, 0, 0);
+    const Wide product = multiply(a.significand_, b.significand_);
+    return ExtendedReal::rounded(negative, product.high, product.low,
+                                 static_cast<std::int64_t>(a.exponent_) + b.exponent_);
+}
+
+ExtendedReal operator/(const ExtendedReal& a, const ExtendedReal& b) {
+    const bool negative = a.negative_ != b.negative_;
+    if (a.isZero()) return ExtendedReal(negative, 0, 0);
+
+    // Long division of the significands, one quotient bit at a time. Both are
+    // normalised, so their quotient lies between 1/2 and 2: its first bit has
+    // the weight 1, and 66 bits after it leave room for the rounding bits.
+    constexpr int fractionBits = 66;
+    const std::uint64_t divisor = b.significand_;
+    std::uint64_t remainder = a.significand_;
+    Wide quotient;
+    if (remainder >= divisor) {
+        remainder -= divisor;
+        quotient.low = 1;
+    }
+    for (int i = 0; i < fractionBits; ++i) {
+        // The doubled remainder may need a 65th bit; it is then above the divisor.
+        const bool carry = (remainder & topBit) != 0;
+        remainder <<= 1;
+        const bool bit = carry || remainder >= divisor;
+        if (bit) remainder -= divisor;
+        quotient = shiftLeft(quotient, 1);
+        quotient.low |= bit ? 1 : 0;
+    }
+    // A remainder left over becomes one set bit below all the quotient bits.
+    quotient = shiftLeft(quotient, 1);
+    quotient.low |= remainder != 0 ? 1 : 0;
+    return ExtendedReal::rounded(negative, quotient.high, quotient.low,
+                                 static_cast<std::int64_t>(a.exponent_) - b.exponent_ - fractionBits - 1);
+}
+
+ExtendedReal ExtendedReal::operator-() const { return ExtendedReal(!negative_, significand_, exponent_); }
+
+std::weak_ordering operator<=>(const ExtendedReal& a, const ExtendedReal& b) {
+    const auto signOf = [](const ExtendedReal& x) { return x.isZero() ? 0 : x.negative_ ? -1 : 1; };
+    const int aSign = signOf(a);
+    const int bSign = signOf(b);
+    if (aSign != bSign) return aSign <=> bSign;
+    if (aSign == 0) return std::weak_ordering::equivalent;
+    const std::weak_ordering magnitude =
+        a.exponent_ != b.exponent_ ? a.exponent_ <=> b.exponent_ : a.significand_ <=> b.significand_;
+    return aSign > 0 ? magnitude : 0 <=> magnitude;
+}
+
+std::uint64_t ExtendedReal::ieeeBits(int fractionBits, int exponentBits) const {
+    const std::uint64_t signBit = static_cast<std::uint64_t>(negative_) << (exponentBits + fractionBits);
+    if (isZero()) return signBit;
+
+    const int precision = fractionBits + 1;
+    const std::int64_t maxBiased = (std::int64_t{1} << exponentBits) - 1;
+    // The value lies in [2^(exponent + 63), 2^(exponent + 64)).
+    std::int64_t biased = static_cast<std::int64_t>(exponent_) + 63 + (maxBiased >> 1);
+    std::int64_t shift = 64 - precision;
+    if (biased < 1) {
+        // A subnormal keeps fewer bits, the more the further down it lies.
+        shift += 1 - biased;
+        biased = 0;
+    }
+    std::uint64_t kept = roundedShift({0, significand_}, shift).low;
+    if (biased == 0) {
+        // Rounding up to the smallest normal number carries into the exponent field by itself.
+        return signBit | kept;
+    }
+    if ((kept >> precision) != 0) {
+        kept >>= 1;
+        ++biased;
+    }
+    if (biased >= maxBiased) return signBit | (static_cast<std::uint64_t>(maxBiased) << fractionBits);
+    const std::uint64_t fractionMask = (std::uint64_t{1} << fractionBits) - 1;
+    return signBit | (static_cast<std::uint64_t>(biased) << fractionBits) | (kept & fractionMask);
+}
+
+float ExtendedReal::toFloat() const { return std::bit_cast<float>(static_cast<std::uint32_t>(ieeeBits(23, 8))); }
+
+double ExtendedReal::toDouble() const { return std::bit_cast<double>(ieeeBits(52, 11)); }
+
+std::optional<std::int64_t> ExtendedReal::nearestInteger() const {
+    if (isZero()) return 0;
+    // From 2^64 on the value is beyond the range whatever its sign.
+    if (exponent_ > 0) return std::nullopt;
+    const std::uint64_t magnitude = roundedShift({0, significand_}, -static_cast<std::int64_t>(exponent_)).low;
+    constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (magnitude > largest + (negative_ ? 1 : 0)) return std::nullopt;
+    // Negated in unsigned arithmetic, so that -2^63 needs no special case.
+    const std::uint64_t bits = negative_ ? std::uint64_t{0} - magnitude : magnitude;
+    return static_cast<std::int64_t>(bits);
+}
+
+}  // namespace kelvodrum
