@@ -12,8 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "generator/day_table.h"
-#include "generator/random_source.h"
+#include "support/expected_output.h"
 #include "support/pty_session.h"
 #include "support/temp_folder.h"
 #include "support/utf8_text.h"
@@ -41,20 +40,7 @@ constexpr int green = 2;
 constexpr int yellow = 14;
 
 // The lines a run seeded with the frozen noon seed writes, `cycles` years long.
-std::string expectedCycles(int cycles) {
-    RandomSource random;
-    random.seed(frozenNoonSeed);
-    std::string bytes;
-    for (int cycle = 0; cycle < cycles; ++cycle) {
-        for (int day = 1; day <= dayTable::dayCount; ++day) {
-            bytes += dayTable::label(day);
-            bytes += "  ";
-            for (int digit = 0; digit < 3; ++digit) bytes += static_cast<char>('0' + random.nextDigit());
-            bytes += "\r\n";
-        }
-    }
-    return bytes;
-}
+std::string expectedCycles(int cycles) { return testing::expectedYears(frozenNoonSeed, cycles); }
 
 class GenerateE2eTest : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/placed_text.h"
 #include "support/pty_session.h"
 #include "support/temp_folder.h"
 
@@ -17,22 +18,12 @@ using testing::ExitStatus;
 using testing::PtySession;
 using testing::PtySessionOptions;
 using testing::sameTerminalSettings;
+using testing::PlacedText;
+using testing::repeated;
 using testing::ScreenCell;
 using testing::TempFolder;
 
 constexpr const char* frozenNoon = "2002-10-05 12:00:00.000";
-
-std::string repeated(std::string_view glyph, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += glyph;
-    return out;
-}
-
-struct PlacedText {
-    int row;
-    int column;
-    std::string text;
-};
 
 // The main menu as a terminal shows it from 7-bit bytes: degree signs as 'o',
 // the double-line frame with single-line glyphs.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/detached_run.h"
+#include "support/placed_text.h"
 #include "support/pty_session.h"
 
 namespace kelvodrum::e2e {
@@ -22,19 +23,9 @@ using testing::PtySession;
 using testing::PtySessionOptions;
 using testing::runWithoutTerminal;
 using testing::sameTerminalSettings;
+using testing::PlacedText;
+using testing::repeated;
 using testing::ScreenCell;
-
-std::string repeated(std::string_view glyph, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += glyph;
-    return out;
-}
-
-struct PlacedText {
-    int row;
-    int column;
-    std::string text;
-};
 
 const std::vector<PlacedText>& menuTexts() {
     static const std::vector<PlacedText> texts = {

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "generator/day_table.h"
 #include "generator/generate_run.h"
 #include "generator/random_source.h"
 #include "generator/scripted_clock.h"
 #include "shell/command_fixture.h"
 #include "shell/command_line.h"
+#include "support/expected_output.h"
 
 namespace kelvodrum {
 namespace {
@@ -17,23 +17,6 @@ namespace {
 constexpr std::size_t yearBytes = 3742;
 const LocalDateTime noon{2002, 10, 5, 12, 0, 0, 0};
 constexpr std::int32_t noonSeed = 41209926;
-
-// Whole years of lines from a source seeded with the seed, built here line by
-// line rather than through the writer under test.
-std::string expectedYears(std::int32_t seed, int years) {
-    RandomSource random;
-    random.seed(seed);
-    std::string bytes;
-    for (int year = 0; year < years; ++year) {
-        for (int day = 1; day <= dayTable::dayCount; ++day) {
-            bytes += dayTable::label(day);
-            bytes += "  ";
-            for (int digit = 0; digit < 3; ++digit) bytes += static_cast<char>('0' + random.nextDigit());
-            bytes += "\r\n";
-        }
-    }
-    return bytes;
-}
 
 class GenerateCommandTest : public testing::CommandFixture {
 protected:
@@ -98,7 +81,7 @@ TEST_F(GenerateCommandTest, YearsFollowOneAnotherFromOneSeed) {
     options.seed = -7;
     options.years = 3;
     EXPECT_EQ(generate(options), CommandOutcome::done);
-    EXPECT_EQ(folder.read("Kelvodrum.DAT"), expectedYears(-7, 3));
+    EXPECT_EQ(folder.read("Kelvodrum.DAT"), testing::expectedYears(-7, 3));
     EXPECT_EQ(standardOutput(), "1095 combinations written to Kelvodrum.DAT from seed -7\n");
 }
 
@@ -108,7 +91,7 @@ TEST_F(GenerateCommandTest, AStopRequestEndsAfterTheYearBeingWritten) {
     options.years = 5;
     int asked = 0;
     EXPECT_EQ(generate(options, {noon}, [&] { return ++asked == 2; }), CommandOutcome::interrupted);
-    EXPECT_EQ(folder.read("Kelvodrum.DAT"), expectedYears(noonSeed, 2));
+    EXPECT_EQ(folder.read("Kelvodrum.DAT"), testing::expectedYears(noonSeed, 2));
     EXPECT_EQ(standardOutput(), "730 combinations written to Kelvodrum.DAT from seed 41209926\n");
 
     // A request that comes with the last year asked for changes nothing.
