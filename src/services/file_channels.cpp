@@ -102,6 +102,7 @@ void FileChannels::openInput(int number, std::string_view name) {
     channel->fd = file.fd;
     channel->kind = file.kind;
     channel->source = std::move(file.source);
+    if (channel->kind == DeviceKind::disk) channel->sizeAtOpen = file.size;
     const bool smallFile = channel->kind == DeviceKind::disk && file.size < channelBlockSize;
     channel->readSize =
         static_cast<std::uint32_t>(smallFile ? std::max<std::uint64_t>(file.size, 1) : channelBlockSize);

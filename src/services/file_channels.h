@@ -32,6 +32,8 @@ public:
     std::unique_ptr<BlockSource> source;
     // File offset of the buffer's first byte.
     std::uint64_t position = 0;
+    // A disk file's size when it was opened; 0 for a device.
+    std::uint64_t sizeAtOpen = 0;
     // The next unread buffer index, and how many bytes the buffer holds.
     std::uint32_t next = 0;
     std::uint32_t fillCount = 0;

@@ -1,9 +1,6 @@
 #include "shell/check_command.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "checker/check_report.h"
@@ -23,18 +20,12 @@ namespace kelvodrum {
 
 namespace {
 
-// The size of a regular file, read before the reading starts; nothing for
-// any other kind of file (a pipe, a device), which has none to show.
-std::optional<std::uint64_t> regularFileSize(const std::string& name) {
-    struct stat status {};
-    if (::stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-    return static_cast<std::uint64_t>(status.st_size);
-}
-
-// "check: N of SIZE bytes read (P%)", or "check: N bytes read" with no size.
-std::string readingText(std::uint64_t bytesRead, const std::optional<std::uint64_t>& size) {
-    if (!size) return "check: " + std::to_string(bytesRead) + " bytes read";
-    return "check: " + progressText(bytesRead, *size, "bytes read");
+// "check: N of SIZE bytes read (P%)" for a disk file, "check: N bytes read"
+// for a device, which has no size to show.
+std::string readingText(const InputChannel& channel) {
+    const std::uint64_t bytesRead = channel.position + channel.next;
+    if (channel.kind != DeviceKind::disk) return "check: " + std::to_string(bytesRead) + " bytes read";
+    return "check: " + progressText(bytesRead, channel.sizeAtOpen, "bytes read");
 }
 
 // Hands every entry on to the hit list and, every so many entries, shows how
@@ -43,9 +34,8 @@ class HitsWithProgress final : public EntrySink {
 public:
     static constexpr std::int32_t entriesBetweenLooks = 8192;
 
-    HitsWithProgress(HitList& hits, const FileChannels& channels, ProgressLine& progress,
-                     std::optional<std::uint64_t> fileSize)
-        : hits_(hits), channels_(channels), progress_(progress), fileSize_(fileSize) {}
+    HitsWithProgress(HitList& hits, const FileChannels& channels, ProgressLine& progress)
+        : hits_(hits), channels_(channels), progress_(progress) {}
 
     bool take(std::int32_t index, Entry entry) override {
         if (index % entriesBetweenLooks == 0) showProgress();
@@ -56,14 +46,12 @@ private:
     void showProgress() {
         const InputChannel* channel = channels_.findInput(fileToCheckChannel);
         if (channel == nullptr) return;
-        const std::uint64_t bytesRead = channel->position + channel->next;
-        progress_.update(ProgressLine::Clock::now(), [&] { return readingText(bytesRead, fileSize_); });
+        progress_.update(ProgressLine::Clock::now(), [&] { return readingText(*channel); });
     }
 
     HitList& hits_;
     const FileChannels& channels_;
     ProgressLine& progress_;
-    std::optional<std::uint64_t> fileSize_;
 };
 
 }  // namespace
@@ -82,7 +70,7 @@ CommandOutcome runCheckCommand(const CheckOptions& options, std::FILE* out, std:
     ProgressLine progress(err, ProgressLine::isTerminal(err), ProgressLine::Clock::now());
     std::int32_t entryCount = 0;
     HitList hits;
-    HitsWithProgress sink(hits, channels, progress, regularFileSize(fileToCheck));
+    HitsWithProgress sink(hits, channels, progress);
     std::string_view workingOn = fileToCheck;
     readOutputFile(pass, channels, fileToCheck, entryCount, sink);
     progress.clear();

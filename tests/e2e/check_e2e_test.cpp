@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "support/expected_output.h"
 #include "support/pty_session.h"
 #include "support/temp_folder.h"
 #include "support/utf8_text.h"
@@ -67,7 +68,7 @@ protected:
     PtySession& start(std::optional<rlim_t> fileSizeLimit = std::nullopt) {
         PtySessionOptions options;
         options.workingDirectory = folder_.root().string();
-        options.faketime = "2002-10-05 12:00:00.000";
+        options.faketime = testing::frozenNoon;
         options.fileSizeLimit = fileSizeLimit;
         session_ = std::make_unique<PtySession>(options);
         EXPECT_TRUE(waitForMenu()) << session_->screenDump();

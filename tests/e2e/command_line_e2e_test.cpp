@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/detached_run.h"
+#include "support/expected_output.h"
 #include "support/pty_session.h"
 
 namespace kelvodrum::e2e {
@@ -28,8 +29,8 @@ using testing::kelvodrumBinary;
 using testing::PtySession;
 using testing::PtySessionOptions;
 
-constexpr const char* frozenNoon = "2002-10-05 12:00:00.000";
-constexpr std::size_t yearBytes = 3742;
+using testing::frozenNoon;
+using testing::yearBytes;
 
 class CommandLineE2eTest : public ::testing::Test {
 protected:

@@ -28,9 +28,9 @@ using testing::ScreenCell;
 using testing::TempFolder;
 using testing::utf8;
 
-constexpr const char* frozenNoon = "2002-10-05 12:00:00.000";
-constexpr std::int32_t frozenNoonSeed = 41209926;
-constexpr std::size_t cycleBytes = 3742;
+using testing::frozenNoon;
+using testing::frozenNoonSeed;
+constexpr std::size_t cycleBytes = testing::yearBytes;
 
 const std::string doubleVertical = utf8(U'\u2551');
 const std::string topLeftCorner = utf8(U'\u2554');

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/expected_output.h"
 #include "support/placed_text.h"
 #include "support/pty_session.h"
 #include "support/temp_folder.h"
@@ -23,7 +24,7 @@ using testing::repeated;
 using testing::ScreenCell;
 using testing::TempFolder;
 
-constexpr const char* frozenNoon = "2002-10-05 12:00:00.000";
+using testing::frozenNoon;
 
 // The main menu as a terminal shows it from 7-bit bytes: degree signs as 'o',
 // the double-line frame with single-line glyphs.

@@ -14,9 +14,9 @@
 namespace kelvodrum {
 namespace {
 
-constexpr std::size_t yearBytes = 3742;
+using testing::yearBytes;
 const LocalDateTime noon{2002, 10, 5, 12, 0, 0, 0};
-constexpr std::int32_t noonSeed = 41209926;
+constexpr std::int32_t noonSeed = testing::frozenNoonSeed;
 
 class GenerateCommandTest : public testing::CommandFixture {
 protected:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -7,6 +8,13 @@
 #include "generator/random_source.h"
 
 namespace kelvodrum::testing {
+
+// The clock the end-to-end runs freeze (libfaketime's form), and the seed a
+// GENERATE run takes from it.
+inline constexpr const char* frozenNoon = "2002-10-05 12:00:00.000";
+inline constexpr std::int32_t frozenNoonSeed = 41209926;
+// The bytes of one whole year of output lines.
+inline constexpr std::size_t yearBytes = 3742;
 
 // Whole years of output lines from a random source seeded with `seed`, built
 // here line by line rather than through the writer under test.

@@ -1,0 +1,16 @@
+# What every cross build with Debian's cross compilers shares; the toolchain
+# file of a target sets kelvodrum_cross_triple and CMAKE_SYSTEM_PROCESSOR, then
+# includes this. The programs it builds run on this machine under qemu-user.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_C_COMPILER ${kelvodrum_cross_triple}-gcc)
+set(CMAKE_CXX_COMPILER ${kelvodrum_cross_triple}-g++)
+
+# Libraries and headers come from the target's tree only, programs from this machine.
+set(CMAKE_FIND_ROOT_PATH /usr/${kelvodrum_cross_triple})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Test discovery and ctest start the test programs through the emulator.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${CMAKE_SYSTEM_PROCESSOR} -L /usr/${kelvodrum_cross_triple})
