@@ -1,6 +1,5 @@
 #include "shell/command_main.h"
 
-#include <cfenv>
 #include <cstdio>
 
 #include "generator/local_clock.h"
@@ -31,9 +30,6 @@ int exitStatus(CommandOutcome outcome) {
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
-    // Every rounding of the draws and the seed goes to the nearest value.
-    std::fesetround(FE_TONEAREST);
-
     const CommandLine line = parseCommandLine(argc, argv);
     switch (line.command) {
     case Command::help: return printLine(usageText(), stdout, stderr) ? exitDone : exitFailed;
