@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "median_ratio.h"
 #include "support/detached_run.h"
 #include "support/pty_session.h"
-#include "median_ratio.h"
 
 namespace kelvodrum {
 namespace {
@@ -36,9 +36,9 @@ public:
     BenchFolder() {
         char pattern[] = "/tmp/kelvodrum-command-bench-XXXXXX";
         if (mkdtemp(pattern) != nullptr) path_ = pattern;
-        DetachedRun made = runWithoutTerminal(options({"generate", "--seed", "911", "--years",
-                                                       std::to_string(checkYears), "check.DAT"}),
-                                              std::chrono::minutes(5));
+        DetachedRun made = runWithoutTerminal(
+            options({"generate", "--seed", "911", "--years", std::to_string(checkYears), "check.DAT"}),
+            std::chrono::minutes(5));
         ready_ = made.status.exitedWith(0);
     }
     ~BenchFolder() { std::filesystem::remove_all(path_); }
@@ -78,9 +78,10 @@ void commandGenerate(benchmark::State& state) {
     std::int64_t lines = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        const DetachedRun run = runWithoutTerminal(
-            folder().options({"generate", "--seed", "41209926", "-y", std::to_string(generateYears), "bench.DAT"}),
-            std::chrono::minutes(5));
+        const DetachedRun run =
+            runWithoutTerminal(folder().options({"generate", "--seed", "41209926", "-y",
+                                                 std::to_string(generateYears), "bench.DAT"}),
+                               std::chrono::minutes(5));
         state.SetIterationTime(secondsSince(start));
         if (!run.status.exitedWith(0)) state.SkipWithError("generate failed");
         lines += static_cast<std::int64_t>(folder().size("bench.DAT") / yearBytes * 365);
@@ -112,8 +113,8 @@ void commandCheck(benchmark::State& state) {
     if (!folder().ready()) state.SkipWithError("no file to check");
     for (auto _ : state) {
         const auto start = Clock::now();
-        const DetachedRun run =
-            runWithoutTerminal(folder().options({"check", "check.DAT", "command.chk"}), std::chrono::minutes(5));
+        const DetachedRun run = runWithoutTerminal(folder().options({"check", "check.DAT", "command.chk"}),
+                                                   std::chrono::minutes(5));
         state.SetIterationTime(secondsSince(start));
         if (!run.status.exitedWith(0)) state.SkipWithError("check failed");
     }

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "generator/day_table.h"
 #include "generator/output_lines.h"
 #include "generator/random_source.h"
 #include "median_ratio.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
-#include "generator/day_table.h"
 
 namespace kelvodrum {
 namespace {

@@ -27,9 +27,9 @@
 #include <string>
 
 #include "console/cp437_glyphs.h"
-#include "console/terminal/frame_renderer.h"
 #include "console/key_input.h"
 #include "console/line_editor.h"
+#include "console/terminal/frame_renderer.h"
 #include "console/text_screen.h"
 #include "support/vterm_screen.h"
 

@@ -9,7 +9,8 @@ namespace kelvodrum {
 void drawSummaryBox(TextScreen& screen, std::string_view countLabel, std::string_view countText,
                     std::string_view question) {
     screen.setColor(colour::black, colour::yellow);
-    placeText(screen, 10, 15, doubleLineEdge(glyph::doubleDownRight, 40, glyph::doubleDownLeft), LineEnd::newLine);
+    placeText(screen, 10, 15, doubleLineEdge(glyph::doubleDownRight, 40, glyph::doubleDownLeft),
+              LineEnd::newLine);
     placeText(screen, 11, 15, charText(glyph::doubleVertical));
     placeText(screen, 11, 56, charText(glyph::doubleVertical), LineEnd::newLine);
     placeText(screen, 12, 15, charText(glyph::doubleVertical));

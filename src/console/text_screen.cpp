@@ -91,7 +91,8 @@ void TextScreen::print(std::string_view text) {
         const auto room = static_cast<std::size_t>(page.width - page.cursorColumn + 1);
         const std::size_t count = std::min(room, text.size());
         Cell* cell = &page.at(page.cursorRow, page.cursorColumn);
-        for (std::size_t i = 0; i < count; ++i) cell[i] = Cell{static_cast<std::uint8_t>(text[i]), attribute()};
+        for (std::size_t i = 0; i < count; ++i)
+            cell[i] = Cell{static_cast<std::uint8_t>(text[i]), attribute()};
         text.remove_prefix(count);
         if (count == room) {
             page.cursorColumn = 1;

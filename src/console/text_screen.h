@@ -28,7 +28,9 @@ struct ScreenPage {
     bool cursorDrawn = false;
 
     ScreenPage(int w, int h, Cell fill);
-    Cell& at(int row, int column) { return cells[static_cast<std::size_t>((row - 1) * width + (column - 1))]; }
+    Cell& at(int row, int column) {
+        return cells[static_cast<std::size_t>((row - 1) * width + (column - 1))];
+    }
     const Cell& at(int row, int column) const {
         return cells[static_cast<std::size_t>((row - 1) * width + (column - 1))];
     }

@@ -40,13 +40,16 @@ void drawFirstScreen(TextScreen& screen) {
     placeText(screen, 8, 10, "Then, it starts with day 1 again, till day 365...", LineEnd::newLine);
     placeText(screen, 10, 10, "The cycle continues until you press X or F10.", LineEnd::newLine);
     placeText(screen, 12, 10, "*** The dates and pick-3 combinations are saved ", LineEnd::newLine);
-    placeText(screen, 13, 10, "to a disk file; default: " + std::string(defaultOutputFileName) + " ***", LineEnd::newLine);
-    placeText(screen, 20, 14, doubleLineEdge(glyph::doubleDownRight, 39, glyph::doubleDownLeft), LineEnd::newLine);
+    placeText(screen, 13, 10, "to a disk file; default: " + std::string(defaultOutputFileName) + " ***",
+              LineEnd::newLine);
+    placeText(screen, 20, 14, doubleLineEdge(glyph::doubleDownRight, 39, glyph::doubleDownLeft),
+              LineEnd::newLine);
     placeText(screen, 21, 14, charText(glyph::doubleVertical));
     placeText(screen, 22, 14, charText(glyph::doubleVertical));
     placeText(screen, 21, 54, charText(glyph::doubleVertical));
     placeText(screen, 22, 54, charText(glyph::doubleVertical));
-    placeText(screen, 23, 14, doubleLineEdge(glyph::doubleUpRight, 39, glyph::doubleUpLeft), LineEnd::newLine);
+    placeText(screen, 23, 14, doubleLineEdge(glyph::doubleUpRight, 39, glyph::doubleUpLeft),
+              LineEnd::newLine);
     placeText(screen, 21, 15, " Name the OUTPUT file");
 
     // The composed screen comes into view in one copy.

@@ -7,8 +7,8 @@
 
 namespace kelvodrum {
 
-void writeOutputYears(RunPass& pass, FileChannels& channels, RandomSource& random, std::int32_t& combinationCount,
-                      const std::function<bool()>& anotherYear) {
+void writeOutputYears(RunPass& pass, FileChannels& channels, RandomSource& random,
+                      std::int32_t& combinationCount, const std::function<bool()>& anotherYear) {
     for (;;) {
         for (int day = 1; day <= dayTable::dayCount && !pass.restart(); ++day) {
             ++combinationCount;

@@ -14,7 +14,7 @@ class RunPass;
 // after each line. After every year anotherYear is asked whether one more
 // follows; the years also end when another would not fit in the count, or
 // once a test has run the handler (pass.restart() is then true).
-void writeOutputYears(RunPass& pass, FileChannels& channels, RandomSource& random, std::int32_t& combinationCount,
-                      const std::function<bool()>& anotherYear);
+void writeOutputYears(RunPass& pass, FileChannels& channels, RandomSource& random,
+                      std::int32_t& combinationCount, const std::function<bool()>& anotherYear);
 
 }  // namespace kelvodrum

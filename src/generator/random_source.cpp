@@ -4,9 +4,7 @@
 
 namespace kelvodrum {
 
-void RandomSource::seed(const ExtendedReal& value) {
-    state_ = std::bit_cast<std::uint32_t>(value.toFloat());
-}
+void RandomSource::seed(const ExtendedReal& value) { state_ = std::bit_cast<std::uint32_t>(value.toFloat()); }
 
 std::uint32_t RandomSource::step() {
     state_ = state_ * multiplier + 1u;  // wraps modulo 2^32

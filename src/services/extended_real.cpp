@@ -56,9 +56,7 @@ bool anyBitBelow(Wide w, int n) {
     return n == 64 ? w.low != 0 : (w.low << (64 - n)) != 0;
 }
 
-int bitLength(Wide w) {
-    return w.high != 0 ? 128 - std::countl_zero(w.high) : 64 - std::countl_zero(w.low);
-}
+int bitLength(Wide w) { return w.high != 0 ? 128 - std::countl_zero(w.high) : 64 - std::countl_zero(w.low); }
 
 Wide multiply(std::uint64_t a, std::uint64_t b) {
     constexpr std::uint64_t lowHalf = 0xFFFFFFFFu;
@@ -67,7 +65,8 @@ Wide multiply(std::uint64_t a, std::uint64_t b) {
     const std::uint64_t highLow = (a >> 32) * (b & lowHalf);
     const std::uint64_t highHigh = (a >> 32) * (b >> 32);
     const std::uint64_t middle = (lowLow >> 32) + (lowHigh & lowHalf) + (highLow & lowHalf);
-    return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32), (middle << 32) | (lowLow & lowHalf)};
+    return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
+            (middle << 32) | (lowLow & lowHalf)};
 }
 
 // w / 2^n rounded to nearest, ties to even; n >= 0, and beyond 128 the
@@ -108,7 +107,8 @@ ExtendedReal ExtendedReal::fromDouble(double value) {
     return ExtendedReal(negative, magnitude << zeros, exponent - zeros);
 }
 
-ExtendedReal ExtendedReal::rounded(bool negative, std::uint64_t high, std::uint64_t low, std::int64_t exponent) {
+ExtendedReal ExtendedReal::rounded(bool negative, std::uint64_t high, std::uint64_t low,
+                                   std::int64_t exponent) {
     const Wide magnitude{high, low};
     const int length = bitLength(magnitude);
     if (length <= 64) {
@@ -129,7 +129,8 @@ ExtendedReal operator+(const ExtendedReal& a, const ExtendedReal& b) {
     if (a.isZero()) return b.isZero() ? ExtendedReal(a.negative_ && b.negative_, 0, 0) : b;
     if (b.isZero()) return a;
 
-    const bool aIsLarger = a.exponent_ != b.exponent_ ? a.exponent_ > b.exponent_ : a.significand_ >= b.significand_;
+    const bool aIsLarger =
+        a.exponent_ != b.exponent_ ? a.exponent_ > b.exponent_ : a.significand_ >= b.significand_;
     const ExtendedReal& large = aIsLarger ? a : b;
     const ExtendedReal& small = aIsLarger ? b : a;
     const std::int64_t distance = static_cast<std::int64_t>(large.exponent_) - small.exponent_;
@@ -236,7 +237,9 @@ std::uint64_t ExtendedReal::ieeeBits(int fractionBits, int exponentBits) const {
     return signBit | (static_cast<std::uint64_t>(biased) << fractionBits) | (kept & fractionMask);
 }
 
-float ExtendedReal::toFloat() const { return std::bit_cast<float>(static_cast<std::uint32_t>(ieeeBits(23, 8))); }
+float ExtendedReal::toFloat() const {
+    return std::bit_cast<float>(static_cast<std::uint32_t>(ieeeBits(23, 8)));
+}
 
 double ExtendedReal::toDouble() const { return std::bit_cast<double>(ieeeBits(52, 11)); }
 
@@ -244,7 +247,8 @@ std::optional<std::int64_t> ExtendedReal::nearestInteger() const {
     if (isZero()) return 0;
     // From 2^64 on the value is beyond the range whatever its sign.
     if (exponent_ > 0) return std::nullopt;
-    const std::uint64_t magnitude = roundedShift({0, significand_}, -static_cast<std::int64_t>(exponent_)).low;
+    const std::uint64_t magnitude =
+        roundedShift({0, significand_}, -static_cast<std::int64_t>(exponent_)).low;
     constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
     if (magnitude > largest + (negative_ ? 1 : 0)) return std::nullopt;
     // Negated in unsigned arithmetic, so that -2^63 needs no special case.

@@ -105,8 +105,12 @@ public:
     InputChannel* inputChannel(int number);
     // The open channel with that number, or nullptr.
     const Channel* find(int number) const;
-    const InputChannel* findInput(int number) const { return dynamic_cast<const InputChannel*>(find(number)); }
-    const OutputChannel* findOutput(int number) const { return dynamic_cast<const OutputChannel*>(find(number)); }
+    const InputChannel* findInput(int number) const {
+        return dynamic_cast<const InputChannel*>(find(number));
+    }
+    const OutputChannel* findOutput(int number) const {
+        return dynamic_cast<const OutputChannel*>(find(number));
+    }
     bool empty() const { return open_.empty(); }
 
     ErrorTrap& trap() { return trap_; }

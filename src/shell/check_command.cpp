@@ -84,9 +84,9 @@ CommandOutcome runCheckCommand(const CheckOptions& options, std::FILE* out, std:
         std::fputs(failureLine(workingOn, failure.number()).c_str(), err);
         return CommandOutcome::failed;
     }
-    const std::string summary = std::to_string(entryCount) + " entries checked, " +
-                                std::to_string(hitCount) + (hitCount == 1 ? " hit" : " hits") +
-                                ", report written to " + reportFileName + "\n";
+    const std::string summary = std::to_string(entryCount) + " entries checked, " + std::to_string(hitCount) +
+                                (hitCount == 1 ? " hit" : " hits") + ", report written to " + reportFileName +
+                                "\n";
     return printLine(summary, out, err) ? CommandOutcome::done : CommandOutcome::failed;
 }
 

@@ -8,26 +8,46 @@ namespace kelvodrum {
 
 std::string_view errorDescription(std::uint8_t number) {
     switch (number) {
-    case error::outOfMemory: return "out of memory";
-    case error::internal: return "internal error";
-    case error::badChannelNumber: return "bad file name or number";
-    case error::fileNotFound: return "file not found";
-    case error::badFileMode: return "bad file mode";
-    case error::channelAlreadyOpen: return "file already open";
-    case error::deviceIo: return "device I/O error";
-    case error::diskFull: return "disk full";
-    case error::inputPastEnd: return "the file ends in the middle of an entry";
-    case error::badFileName: return "bad file name";
-    case error::tooManyFiles: return "too many files";
-    case error::deviceUnavailable: return "device unavailable";
-    case error::permissionDenied: return "permission denied";
-    case error::diskNotReady: return "disk not ready";
-    case error::diskMedia: return "disk media error";
-    case error::renameAcrossDisks: return "rename across disks";
-    case error::pathFileAccess: return "path/file access error";
-    case error::pathNotFound: return "path not found";
-    case error::systemMemory: return "out of system memory";
-    default: return "file error";
+        case error::outOfMemory:
+            return "out of memory";
+        case error::internal:
+            return "internal error";
+        case error::badChannelNumber:
+            return "bad file name or number";
+        case error::fileNotFound:
+            return "file not found";
+        case error::badFileMode:
+            return "bad file mode";
+        case error::channelAlreadyOpen:
+            return "file already open";
+        case error::deviceIo:
+            return "device I/O error";
+        case error::diskFull:
+            return "disk full";
+        case error::inputPastEnd:
+            return "the file ends in the middle of an entry";
+        case error::badFileName:
+            return "bad file name";
+        case error::tooManyFiles:
+            return "too many files";
+        case error::deviceUnavailable:
+            return "device unavailable";
+        case error::permissionDenied:
+            return "permission denied";
+        case error::diskNotReady:
+            return "disk not ready";
+        case error::diskMedia:
+            return "disk media error";
+        case error::renameAcrossDisks:
+            return "rename across disks";
+        case error::pathFileAccess:
+            return "path/file access error";
+        case error::pathNotFound:
+            return "path not found";
+        case error::systemMemory:
+            return "out of system memory";
+        default:
+            return "file error";
     }
 }
 

@@ -84,40 +84,42 @@ CommandLine parseGenerate(int argc, char** argv) {
     restartOptionScan();
     for (int result; (result = getopt_long(argc, argv, ":y:h", longOptions, nullptr)) != -1;) {
         switch (result) {
-        case 'y': {
-            const auto years = wholeNumber(optarg);
-            if (!years || *years < 1 || *years > maxYears) {
-                return usageError("the number of years must be a whole number from 1 to " +
-                                  std::to_string(maxYears) + ", not " + quoted(optarg));
+            case 'y': {
+                const auto years = wholeNumber(optarg);
+                if (!years || *years < 1 || *years > maxYears) {
+                    return usageError("the number of years must be a whole number from 1 to " +
+                                      std::to_string(maxYears) + ", not " + quoted(optarg));
+                }
+                options.years = static_cast<std::int32_t>(*years);
+                break;
             }
-            options.years = static_cast<std::int32_t>(*years);
-            break;
-        }
-        case atOption:
-            options.at = parseLocalTime(optarg);
-            if (!options.at) {
-                return usageError("--at needs a date and time that exist, as 'YYYY-MM-DD HH:MM:SS[.mmm]', not " +
-                                  quoted(optarg));
+            case atOption:
+                options.at = parseLocalTime(optarg);
+                if (!options.at) {
+                    return usageError(
+                        "--at needs a date and time that exist, as 'YYYY-MM-DD HH:MM:SS[.mmm]', not " +
+                        quoted(optarg));
+                }
+                break;
+            case seedOption: {
+                const auto seed = wholeNumber(optarg);
+                if (!seed || *seed < std::numeric_limits<std::int32_t>::min() ||
+                    *seed > std::numeric_limits<std::int32_t>::max()) {
+                    return usageError("the seed must be a whole number from -2147483648 to 2147483647, not " +
+                                      quoted(optarg));
+                }
+                options.seed = static_cast<std::int32_t>(*seed);
+                break;
             }
-            break;
-        case seedOption: {
-            const auto seed = wholeNumber(optarg);
-            if (!seed || *seed < std::numeric_limits<std::int32_t>::min() ||
-                *seed > std::numeric_limits<std::int32_t>::max()) {
-                return usageError("the seed must be a whole number from -2147483648 to 2147483647, not " +
-                                  quoted(optarg));
-            }
-            options.seed = static_cast<std::int32_t>(*seed);
-            break;
-        }
-        case 'h':
-            return helpAsked();
-        default:
-            return optionError(result, argv, longOptions);
+            case 'h':
+                return helpAsked();
+            default:
+                return optionError(result, argv, longOptions);
         }
     }
     if (options.at && options.seed) return usageError("--at and --seed cannot be used together");
-    if (argc - optind > 1) return usageError("generate takes one FILE at most, not also " + quoted(argv[optind + 1]));
+    if (argc - optind > 1)
+        return usageError("generate takes one FILE at most, not also " + quoted(argv[optind + 1]));
     if (optind < argc) options.outputFile = argv[optind];
     return line;
 }
@@ -134,7 +136,8 @@ CommandLine parseCheck(int argc, char** argv) {
         if (result == 'h') return helpAsked();
         return optionError(result, argv, longOptions);
     }
-    if (argc - optind > 2) return usageError("check takes FILE and REPORT at most, not also " + quoted(argv[optind + 2]));
+    if (argc - optind > 2)
+        return usageError("check takes FILE and REPORT at most, not also " + quoted(argv[optind + 2]));
     if (optind < argc) line.check.fileToCheck = argv[optind];
     if (optind + 1 < argc) line.check.reportFile = argv[optind + 1];
     return line;

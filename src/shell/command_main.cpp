@@ -20,9 +20,12 @@ constexpr int exitUsage = 2;
 
 int exitStatus(CommandOutcome outcome) {
     switch (outcome) {
-    case CommandOutcome::done: return exitDone;
-    case CommandOutcome::interrupted: endByInterrupt();
-    case CommandOutcome::failed: break;
+        case CommandOutcome::done:
+            return exitDone;
+        case CommandOutcome::interrupted:
+            endByInterrupt();
+        case CommandOutcome::failed:
+            break;
     }
     return exitFailed;
 }
@@ -32,19 +35,22 @@ int exitStatus(CommandOutcome outcome) {
 int runCommandLine(int argc, char** argv) {
     const CommandLine line = parseCommandLine(argc, argv);
     switch (line.command) {
-    case Command::help: return printLine(usageText(), stdout, stderr) ? exitDone : exitFailed;
-    case Command::version: return printLine(versionText(), stdout, stderr) ? exitDone : exitFailed;
-    case Command::generate: {
-        ignoreFileSignals();
-        catchInterrupt();
-        SystemClock clock;
-        return exitStatus(runGenerateCommand(line.generate, clock, stdout, stderr, interruptRequested));
-    }
-    case Command::check:
-        ignoreFileSignals();
-        return exitStatus(runCheckCommand(line.check, stdout, stderr));
-    case Command::fullScreen:
-    case Command::usageError: break;
+        case Command::help:
+            return printLine(usageText(), stdout, stderr) ? exitDone : exitFailed;
+        case Command::version:
+            return printLine(versionText(), stdout, stderr) ? exitDone : exitFailed;
+        case Command::generate: {
+            ignoreFileSignals();
+            catchInterrupt();
+            SystemClock clock;
+            return exitStatus(runGenerateCommand(line.generate, clock, stdout, stderr, interruptRequested));
+        }
+        case Command::check:
+            ignoreFileSignals();
+            return exitStatus(runCheckCommand(line.check, stdout, stderr));
+        case Command::fullScreen:
+        case Command::usageError:
+            break;
     }
     std::fputs(usageErrorText(line.problem).c_str(), stderr);
     return exitUsage;

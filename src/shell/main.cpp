@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "checker/check_run.h"
 #include "console/key_input.h"
 #include "console/line_editor.h"
 #include "console/terminal/terminal.h"
 #include "console/text_screen.h"
-#include "checker/check_run.h"
 #include "generator/generate_run.h"
 #include "generator/local_clock.h"
 #include "generator/random_source.h"

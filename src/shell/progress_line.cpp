@@ -40,8 +40,8 @@ void ProgressLine::clear() {
 
 std::string progressText(unsigned long long part, unsigned long long whole, const char* unit) {
     const unsigned long long percent = whole == 0 ? 100 : part * 100 / whole;
-    return std::to_string(part) + " of " + std::to_string(whole) + " " + unit + " (" + std::to_string(percent) +
-           "%)";
+    return std::to_string(part) + " of " + std::to_string(whole) + " " + unit + " (" +
+           std::to_string(percent) + "%)";
 }
 
 }  // namespace kelvodrum

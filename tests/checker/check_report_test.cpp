@@ -121,8 +121,12 @@ TEST(CheckReportTest, HitRowLineNumbersRightAlignInEightPlacesAndAreNeverCut) {
         std::int32_t index;
         std::string text;
     } cases[] = {
-        {1, "       1"},          {42, "      42"},           {365, "     365"},
-        {12345678, "12345678"},   {100000000, "100000000"}, {-5, "      -5"},
+        {1, "       1"},
+        {42, "      42"},
+        {365, "     365"},
+        {12345678, "12345678"},
+        {100000000, "100000000"},
+        {-5, "      -5"},
         {std::numeric_limits<std::int32_t>::min(), "-2147483648"},
     };
     for (const auto& c : cases) {

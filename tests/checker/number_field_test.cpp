@@ -31,40 +31,42 @@ TEST_P(FieldValueTest, GivesTheExactValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     DecimalForm, FieldValueTest,
-    ::testing::Values(ValueCase{"911", ratio(911)}, ValueCase{"037", ratio(37)}, ValueCase{"+911", ratio(911)},
-                      ValueCase{"-5", ratio(-5)}, ValueCase{"911.5", ratio(1823, 2)}, ValueCase{"9.11E2", ratio(911)},
-                      ValueCase{"12abc", ratio(12)}, ValueCase{"9-1-1", ratio(9)}, ValueCase{"", ratio(0)},
-                      ValueCase{"abc", ratio(0)}, ValueCase{".", ratio(0)}, ValueCase{"-", ratio(0)},
-                      ValueCase{"+", ratio(0)}, ValueCase{"-.", ratio(0)}, ValueCase{"E5", ratio(0)},
-                      ValueCase{".5", ratio(1, 2)}, ValueCase{"5.", ratio(5)}, ValueCase{"1.2.5", ratio(12, 10)},
-                      ValueCase{"0.1", ratio(1, 10)}, ValueCase{"-86399.999", ratio(-86399999, 1000)},
-                      ValueCase{"25e-1", ratio(5, 2)}, ValueCase{"15D1", ratio(150)}, ValueCase{"15d+1", ratio(150)},
-                      ValueCase{"1e", ratio(1)}, ValueCase{"1E+", ratio(1)}, ValueCase{"2E1x5", ratio(20)},
-                      ValueCase{" 5", ratio(0)},
-                      ValueCase{"\x1"
-                                "5",
-                                ratio(0)},
-                      ValueCase{"0.00125E3", ratio(5, 4)}, ValueCase{"1E0000000000000000000000002", ratio(100)},
-                      // Only 18 significant digits count; later ones are zeros.
-                      ValueCase{"1234567890123456789", ratio(1234567890123456780)},
-                      ValueCase{"0001234567890123456789", ratio(1234567890123456780)},
-                      ValueCase{"912.500000000000000001", ratio(1825, 2)},
-                      // 10^27 is the largest exact power of ten: one rounding.
-                      ValueCase{"123456789123456789E-27",
-                                ratio(123456789123456789) / (ratio(1000000000000000000) * ratio(1000000000))}));
+    ::testing::Values(
+        ValueCase{"911", ratio(911)}, ValueCase{"037", ratio(37)}, ValueCase{"+911", ratio(911)},
+        ValueCase{"-5", ratio(-5)}, ValueCase{"911.5", ratio(1823, 2)}, ValueCase{"9.11E2", ratio(911)},
+        ValueCase{"12abc", ratio(12)}, ValueCase{"9-1-1", ratio(9)}, ValueCase{"", ratio(0)},
+        ValueCase{"abc", ratio(0)}, ValueCase{".", ratio(0)}, ValueCase{"-", ratio(0)},
+        ValueCase{"+", ratio(0)}, ValueCase{"-.", ratio(0)}, ValueCase{"E5", ratio(0)},
+        ValueCase{".5", ratio(1, 2)}, ValueCase{"5.", ratio(5)}, ValueCase{"1.2.5", ratio(12, 10)},
+        ValueCase{"0.1", ratio(1, 10)}, ValueCase{"-86399.999", ratio(-86399999, 1000)},
+        ValueCase{"25e-1", ratio(5, 2)}, ValueCase{"15D1", ratio(150)}, ValueCase{"15d+1", ratio(150)},
+        ValueCase{"1e", ratio(1)}, ValueCase{"1E+", ratio(1)}, ValueCase{"2E1x5", ratio(20)},
+        ValueCase{" 5", ratio(0)},
+        ValueCase{"\x1"
+                  "5",
+                  ratio(0)},
+        ValueCase{"0.00125E3", ratio(5, 4)}, ValueCase{"1E0000000000000000000000002", ratio(100)},
+        // Only 18 significant digits count; later ones are zeros.
+        ValueCase{"1234567890123456789", ratio(1234567890123456780)},
+        ValueCase{"0001234567890123456789", ratio(1234567890123456780)},
+        ValueCase{"912.500000000000000001", ratio(1825, 2)},
+        // 10^27 is the largest exact power of ten: one rounding.
+        ValueCase{"123456789123456789E-27",
+                  ratio(123456789123456789) / (ratio(1000000000000000000) * ratio(1000000000))}));
 
 INSTANTIATE_TEST_SUITE_P(
     RadixForm, FieldValueTest,
-    ::testing::Values(ValueCase{"&H38F", ratio(911)}, ValueCase{"&HFFFF", ratio(-1)}, ValueCase{"&H0FFFF", ratio(65535)},
-                      ValueCase{"&h7fff", ratio(32767)}, ValueCase{"&H8000", ratio(-32768)},
-                      ValueCase{"&H10000", ratio(65536)}, ValueCase{"&HFFFFFFFF", ratio(-1)},
-                      ValueCase{"&H80000000", ratio(-2147483648)}, ValueCase{"&H0FFFFFFFF", ratio(4294967295)},
+    ::testing::Values(ValueCase{"&H38F", ratio(911)}, ValueCase{"&HFFFF", ratio(-1)},
+                      ValueCase{"&H0FFFF", ratio(65535)}, ValueCase{"&h7fff", ratio(32767)},
+                      ValueCase{"&H8000", ratio(-32768)}, ValueCase{"&H10000", ratio(65536)},
+                      ValueCase{"&HFFFFFFFF", ratio(-1)}, ValueCase{"&H80000000", ratio(-2147483648)},
+                      ValueCase{"&H0FFFFFFFF", ratio(4294967295)},
                       ValueCase{"&H100000000", ratio(4294967296)}, ValueCase{"&B101", ratio(5)},
                       ValueCase{"&b1111111111111111", ratio(-1)}, ValueCase{"&O17", ratio(15)},
                       ValueCase{"&q17", ratio(15)}, ValueCase{"&17", ratio(15)}, ValueCase{"&178", ratio(15)},
-                      ValueCase{"&HFF%", ratio(255)}, ValueCase{"&HFF&", ratio(255)}, ValueCase{"&8", ratio(0)},
-                      ValueCase{"&H", ratio(0)}, ValueCase{"&", ratio(0)}, ValueCase{"&X1", ratio(0)},
-                      ValueCase{"&HG1", ratio(0)}));
+                      ValueCase{"&HFF%", ratio(255)}, ValueCase{"&HFF&", ratio(255)},
+                      ValueCase{"&8", ratio(0)}, ValueCase{"&H", ratio(0)}, ValueCase{"&", ratio(0)},
+                      ValueCase{"&X1", ratio(0)}, ValueCase{"&HG1", ratio(0)}));
 
 TEST(FieldValueTest, ExponentsFarOutStayFarOut) {
     const ExtendedReal int64Max(std::numeric_limits<std::int64_t>::max());
@@ -92,13 +94,15 @@ TEST_P(ToInt32Test, RoundsHalvesToEvenAndMapsOutOfRangeToTheMinimum) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ToInt32Test,
-    ::testing::Values(StoreCase{ratio(1823, 2), 912}, StoreCase{ratio(1825, 2), 912}, StoreCase{ratio(9114, 10), 911},
-                      StoreCase{ratio(9116, 10), 912}, StoreCase{ratio(-1, 2), 0}, StoreCase{ratio(-3, 2), -2},
-                      StoreCase{ratio(-5, 2), -2}, StoreCase{ratio(49999999999999999, 100000000000000000), 0},
+    ::testing::Values(StoreCase{ratio(1823, 2), 912}, StoreCase{ratio(1825, 2), 912},
+                      StoreCase{ratio(9114, 10), 911}, StoreCase{ratio(9116, 10), 912},
+                      StoreCase{ratio(-1, 2), 0}, StoreCase{ratio(-3, 2), -2}, StoreCase{ratio(-5, 2), -2},
+                      StoreCase{ratio(49999999999999999, 100000000000000000), 0},
                       StoreCase{ratio(2147483647), int32Max}, StoreCase{ratio(21474836474, 10), int32Max},
                       StoreCase{ratio(4294967295, 2), int32Min}, StoreCase{ratio(2147483648), int32Min},
                       StoreCase{ratio(-2147483648), int32Min}, StoreCase{ratio(-4294967297, 2), int32Min},
-                      StoreCase{ratio(-4294967295, 2), int32Min}, StoreCase{ratio(-4294967293, 2), -2147483646},
+                      StoreCase{ratio(-4294967295, 2), int32Min},
+                      StoreCase{ratio(-4294967293, 2), -2147483646},
                       StoreCase{ExtendedReal::fromDouble(1e20), int32Min},
                       StoreCase{ExtendedReal::fromDouble(-1e300), int32Min}));
 

@@ -4,10 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
-#include <cstdlib>
 
 #include "checker/number_field.h"
 #include "services/x87_reference.h"

@@ -269,7 +269,8 @@ TEST(ReaderFileTest, RunningOutOfMemoryRaisesOutOfMemory) {
         }
     });
     if (status == limitNotApplied) {
-        GTEST_SKIP() << "the address-space limit takes no effect here (qemu-user, for one, does not apply it)";
+        GTEST_SKIP()
+            << "the address-space limit takes no effect here (qemu-user, for one, does not apply it)";
     }
     EXPECT_EQ(status, error::outOfMemory);
 #endif
@@ -280,8 +281,8 @@ TEST(ReaderFieldTest, FieldsGiveTheirValueBeforeStoringAndEndAtCtrlZ) {
     ErrorTrap trap;
     FileChannels channels(trap);
     channels.openInput(fileToCheckChannel, folder.write("fields.dat",
-                                                       "911.5,&H38F \t9.11E2\r\n  \x1A"
-                                                       "7"));
+                                                        "911.5,&H38F \t9.11E2\r\n  \x1A"
+                                                        "7"));
     InputChannel* channel = channels.inputChannel(fileToCheckChannel);
     ASSERT_NE(channel, nullptr);
     EXPECT_EQ(readNumberField(*channel, trap), ExtendedReal(1823) / ExtendedReal(2));

@@ -21,7 +21,8 @@ protected:
     const ScreenPage& shown() const { return *screen.page(screen.shownPageNumber()); }
     std::string rowText(int page, int row) const {
         std::string text;
-        for (int column = 1; column <= 80; ++column) text += static_cast<char>(screen.page(page)->at(row, column).code);
+        for (int column = 1; column <= 80; ++column)
+            text += static_cast<char>(screen.page(page)->at(row, column).code);
         return text;
     }
     void expectCursor(int row, int column) const {

@@ -81,7 +81,8 @@ TEST_F(CommandLineE2eTest, GenerateWritesTheFullScreenRunsFileForTheSameMoment) 
         session.send("g");
         ASSERT_TRUE(session.waitForText(22, 15, " (Kelvodrum.DAT) ")) << session.screenDump();
         session.send("screen.DAT\rx");
-        ASSERT_TRUE(session.waitForText(12, 16, "   Success! Run GENERATE again (Y/N)?   ")) << session.screenDump();
+        ASSERT_TRUE(session.waitForText(12, 16, "   Success! Run GENERATE again (Y/N)?   "))
+            << session.screenDump();
     }
     const std::string screenBytes = fileBytes("screen.DAT");
     ASSERT_EQ(screenBytes.size(), yearBytes);
@@ -119,7 +120,8 @@ TEST_F(CommandLineE2eTest, CheckWritesTheFullScreenChecksReport) {
         session.send("data.DAT\r");
         ASSERT_TRUE(session.waitForText(18, 15, " Name the CHECK report -> ")) << session.screenDump();
         session.send("screen.chk\r");
-        ASSERT_TRUE(session.waitForText(12, 16, "     Success! Run CHECK again (Y/N)?    ")) << session.screenDump();
+        ASSERT_TRUE(session.waitForText(12, 16, "     Success! Run CHECK again (Y/N)?    "))
+            << session.screenDump();
     }
     const std::string screenReport = fileBytes("SCREEN.CHK");
     ASSERT_FALSE(screenReport.empty());
@@ -127,8 +129,9 @@ TEST_F(CommandLineE2eTest, CheckWritesTheFullScreenChecksReport) {
     const DetachedRun checked = run({"check", "data.DAT", "command.chk"});
     EXPECT_TRUE(checked.status.exitedWith(0)) << checked.status.describe() << checked.standardError;
     EXPECT_EQ(fileBytes("COMMAND.CHK"), screenReport);
-    EXPECT_TRUE(std::regex_match(checked.standardOutput,
-                                 std::regex("7300 entries checked, [0-9]+ hits?, report written to COMMAND.CHK\n")))
+    EXPECT_TRUE(
+        std::regex_match(checked.standardOutput,
+                         std::regex("7300 entries checked, [0-9]+ hits?, report written to COMMAND.CHK\n")))
         << checked.standardOutput;
     EXPECT_EQ(checked.standardError, "");
 }
@@ -148,18 +151,26 @@ TEST_F(CommandLineE2eTest, ExitStatusesWithNoTerminalAtAll) {
         {{"generate", "--at", "2002-02-30 00:00:00"}, 2, "", usageHint},
         {{"check", "--frob"}, 2, "", usageHint},
         {{"frob"}, 2, "", usageHint},
-        {{"generate", "--seed", "5", "five.DAT"}, 0, "365 combinations written to five.DAT from seed 5\n", ""},
+        {{"generate", "--seed", "5", "five.DAT"},
+         0,
+         "365 combinations written to five.DAT from seed 5\n",
+         ""},
         {{"generate", "no-such/x.DAT"}, 1, "", "kelvodrum: no-such/x.DAT: path not found \\(error 76\\)\n"},
         {{"generate", "/dev/full"}, 1, "", "kelvodrum: /dev/full: disk full \\(error 61\\)\n"},
         {{"check", "missing.DAT"}, 1, "", "kelvodrum: missing.DAT: file not found \\(error 53\\)\n"},
-        {{"check", "five.DAT", "report"}, 0, "365 entries checked, [0-9]+ hits?, report written to REPORT\n", ""},
+        {{"check", "five.DAT", "report"},
+         0,
+         "365 entries checked, [0-9]+ hits?, report written to REPORT\n",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
         const DetachedRun result = run(c.arguments);
         EXPECT_TRUE(result.status.exitedWith(c.status)) << result.status.describe();
-        EXPECT_TRUE(std::regex_match(result.standardOutput, std::regex(c.standardOutput))) << result.standardOutput;
-        EXPECT_TRUE(std::regex_match(result.standardError, std::regex(c.standardError))) << result.standardError;
+        EXPECT_TRUE(std::regex_match(result.standardOutput, std::regex(c.standardOutput)))
+            << result.standardOutput;
+        EXPECT_TRUE(std::regex_match(result.standardError, std::regex(c.standardError)))
+            << result.standardError;
     }
 }
 
@@ -176,25 +187,29 @@ TEST_F(CommandLineE2eTest, CtrlCStopsALongGenerateAfterAWholeYear) {
     EXPECT_EQ(size % yearBytes, 0u) << size;
     const std::string summary =
         std::to_string(size / yearBytes * 365) + " combinations written to long.DAT from seed ";
-    EXPECT_NE(session.screenText().find(summary), std::string::npos) << summary << "\n" << session.screenDump();
+    EXPECT_NE(session.screenText().find(summary), std::string::npos) << summary << "\n"
+                                                                     << session.screenDump();
 }
 
 TEST_F(CommandLineE2eTest, GenerateProgressShowsOnATerminalAndIsErasedAtTheEnd) {
     PtySession session(options({"generate", "--years", "1000000", "long.DAT"}));
-    ASSERT_TRUE(session.waitFor([&] { return session.showsText(1, 1, "generate: "); }, "the progress line", 30s))
+    ASSERT_TRUE(
+        session.waitFor([&] { return session.showsText(1, 1, "generate: "); }, "the progress line", 30s))
         << session.screenDump();
-    EXPECT_TRUE(std::regex_search(session.rowText(1), std::regex("^generate: [0-9]+ of 1000000 years written \\(0%\\)")))
+    EXPECT_TRUE(std::regex_search(session.rowText(1),
+                                  std::regex("^generate: [0-9]+ of 1000000 years written \\(0%\\)")))
         << session.rowText(1);
     session.send("\x03");
     EXPECT_EQ(session.waitExit(30s).shellStatus(), 130);
     EXPECT_EQ(session.screenText().find("years written"), std::string::npos) << session.screenDump();
-    EXPECT_TRUE(session.showsText(1, 1, std::to_string(fileSize("long.DAT") / yearBytes * 365) + " combinations"))
+    EXPECT_TRUE(
+        session.showsText(1, 1, std::to_string(fileSize("long.DAT") / yearBytes * 365) + " combinations"))
         << session.screenDump();
 }
 
 TEST_F(CommandLineE2eTest, NoProgressWhenStandardErrorIsAPipe) {
-    PtySessionOptions piped = options({"-c", "\"$0\" generate --years 1000000 long.DAT 2>&1 >/dev/null | cat",
-                                       kelvodrumBinary()});
+    PtySessionOptions piped =
+        options({"-c", "\"$0\" generate --years 1000000 long.DAT 2>&1 >/dev/null | cat", kelvodrumBinary()});
     piped.program = "/bin/sh";
     PtySession session(piped);
     ASSERT_TRUE(waitForBytes(session, "long.DAT"));
@@ -235,9 +250,9 @@ TEST_F(CommandLineE2eTest, CheckProgressShowsBytesReadOfTheFileSize) {
     usleep(1'200'000);
     session.kill(SIGCONT);
     ASSERT_TRUE(session.waitExit(120s).exitedWith(0)) << session.screenDump();
-    EXPECT_TRUE(std::regex_search(session.transcript(),
-                                  std::regex("check: [0-9]+ of " + std::to_string(fileSize("big.DAT")) +
-                                             " bytes read \\([0-9]+%\\)")))
+    EXPECT_TRUE(std::regex_search(
+        session.transcript(),
+        std::regex("check: [0-9]+ of " + std::to_string(fileSize("big.DAT")) + " bytes read \\([0-9]+%\\)")))
         << session.screenDump();
     EXPECT_EQ(session.screenText().find("bytes read"), std::string::npos) << session.screenDump();
     EXPECT_TRUE(session.showsText(1, 1, "4015000 entries checked, ")) << session.screenDump();

@@ -16,11 +16,11 @@ namespace {
 
 using testing::biosColour;
 using testing::ExitStatus;
+using testing::PlacedText;
 using testing::PtySession;
 using testing::PtySessionOptions;
-using testing::sameTerminalSettings;
-using testing::PlacedText;
 using testing::repeated;
+using testing::sameTerminalSettings;
 using testing::ScreenCell;
 using testing::TempFolder;
 

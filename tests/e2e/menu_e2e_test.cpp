@@ -19,12 +19,12 @@ using testing::describeTerminalSettings;
 using testing::DetachedRun;
 using testing::ExitStatus;
 using testing::kelvodrumBinary;
+using testing::PlacedText;
 using testing::PtySession;
 using testing::PtySessionOptions;
+using testing::repeated;
 using testing::runWithoutTerminal;
 using testing::sameTerminalSettings;
-using testing::PlacedText;
-using testing::repeated;
 using testing::ScreenCell;
 
 const std::vector<PlacedText>& menuTexts() {

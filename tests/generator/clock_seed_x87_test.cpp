@@ -4,10 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
-#include <cstdlib>
 
 #include "generator/clock_seed.h"
 #include "generator/local_clock.h"
@@ -22,7 +22,9 @@ using testing::sameBits;
 using testing::x87Rounds;
 
 // The clock seed's extended steps as they were first written with long double.
-long double referenceSeconds(std::int64_t milliseconds) { return static_cast<long double>(milliseconds) / 1000.0L; }
+long double referenceSeconds(std::int64_t milliseconds) {
+    return static_cast<long double>(milliseconds) / 1000.0L;
+}
 
 double referenceCombination(const SeedTerms& terms, long double t2, double u6) {
     long double g = t2 * static_cast<long double>(u6);
@@ -55,8 +57,8 @@ TEST(ClockSeedAgainstX87, StepsOverRandomReadings) {
         const double u6 = static_cast<double>(engine() >> 33) * 0x1p-31;
         const double g = combineSeedTerms(terms, t2, u6);
         ASSERT_EQ(g, referenceCombination(terms, referenceT2, u6)) << milliseconds << " " << u6;
-        ASSERT_EQ(seedFromCombination(g),
-                  static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(std::nearbyint(g)))));
+        ASSERT_EQ(seedFromCombination(g), static_cast<std::int32_t>(static_cast<std::uint32_t>(
+                                              static_cast<std::int64_t>(std::nearbyint(g)))));
     }
 }
 

@@ -13,12 +13,12 @@
 #include "console/recording_display.h"
 #include "console/scripted_key_port.h"
 #include "console/text_screen.h"
+#include "generator/day_table.h"
 #include "generator/random_source.h"
 #include "generator/scripted_clock.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "services/run_context.h"
-#include "generator/day_table.h"
 #include "support/temp_folder.h"
 
 namespace kelvodrum {

@@ -6,10 +6,10 @@
 #include <csignal>
 #include <string>
 
+#include "generator/day_table.h"
 #include "generator/random_source.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
-#include "generator/day_table.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 

@@ -36,7 +36,8 @@ TEST(ExtendedRealTest, IntegersAndDoublesConvertExactly) {
     expectParts(ExtendedReal::fromDouble(0.1), {false, 0xCCCCCCCCCCCCD000u, -67});
     expectParts(ExtendedReal::fromDouble(-0.0), {true, 0, 0});
     // The smallest subnormal double.
-    expectParts(ExtendedReal::fromDouble(std::numeric_limits<double>::denorm_min()), {false, top, -1074 - 63});
+    expectParts(ExtendedReal::fromDouble(std::numeric_limits<double>::denorm_min()),
+                {false, top, -1074 - 63});
 }
 
 TEST(ExtendedRealTest, QuotientsRoundToNearest) {
@@ -104,9 +105,10 @@ TEST(ExtendedRealTest, NarrowerFormatsRoundToNearestEven) {
         // double first would land on the tie and go down.
         {integer(1) + powerOfTwo(-24) + powerOfTwo(-60), 1.0f + 0x1p-23f, 1.0 + 0x1p-24},
         {powerOfTwo(128), INFINITY, 0x1p128},
-        {ExtendedReal::fromDouble(floatMax) + powerOfTwo(103), INFINITY, static_cast<double>(floatMax) + 0x1p103},
-        {powerOfTwo(-149), 0x1p-149f, 0x1p-149},                 // the smallest subnormal float
-        {powerOfTwo(-150), 0.0f, 0x1p-150},                      // halfway to it: down to even 0
+        {ExtendedReal::fromDouble(floatMax) + powerOfTwo(103), INFINITY,
+         static_cast<double>(floatMax) + 0x1p103},
+        {powerOfTwo(-149), 0x1p-149f, 0x1p-149},  // the smallest subnormal float
+        {powerOfTwo(-150), 0.0f, 0x1p-150},       // halfway to it: down to even 0
         {powerOfTwo(-150) + powerOfTwo(-170), 0x1p-149f, 0x1p-150 + 0x1p-170},
         {powerOfTwo(-1074) / integer(2), 0.0f, 0.0},
         {powerOfTwo(-1074) * integer(3) / integer(2), 0.0f, 0x1p-1073},  // 1.5 subnormal steps: up to 2

@@ -56,7 +56,9 @@ public:
                 break;
         }
         significand |= std::uint64_t{1} << 63;
-        const int exponent = static_cast<int>(engine_() % static_cast<std::uint64_t>(2 * exponentSpread + 1)) - exponentSpread - 63;
+        const int exponent =
+            static_cast<int>(engine_() % static_cast<std::uint64_t>(2 * exponentSpread + 1)) -
+            exponentSpread - 63;
         // Each step is exact: the halves fit in 63 bits, their sum in 64, and
         // the power of two in a double.
         const ExtendedReal magnitude =
@@ -83,8 +85,9 @@ TEST(ExtendedRealAgainstX87, ArithmeticRoundsLikeTheX87Unit) {
         ASSERT_TRUE(sameBits(a - b, x - y)) << "a=" << x << " b=" << y;
         ASSERT_TRUE(sameBits(a * b, x * y)) << "a=" << x << " b=" << y;
         ASSERT_TRUE(sameBits(a / b, x / y)) << "a=" << x << " b=" << y;
-        ASSERT_EQ(a <=> b, x < y ? std::weak_ordering::less : x > y ? std::weak_ordering::greater
-                                                                  : std::weak_ordering::equivalent);
+        ASSERT_EQ(a <=> b, x < y   ? std::weak_ordering::less
+                           : x > y ? std::weak_ordering::greater
+                                   : std::weak_ordering::equivalent);
     }
 }
 
@@ -113,9 +116,7 @@ TEST(ExtendedRealAgainstX87, ConversionsRoundLikeTheX87Unit) {
 
 #else
 
-TEST(ExtendedRealAgainstX87, ArithmeticRoundsLikeTheX87Unit) {
-    GTEST_SKIP() << testing::noX87Reference;
-}
+TEST(ExtendedRealAgainstX87, ArithmeticRoundsLikeTheX87Unit) { GTEST_SKIP() << testing::noX87Reference; }
 
 #endif
 

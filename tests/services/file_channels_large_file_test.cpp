@@ -49,7 +49,7 @@ TEST(FileChannelsLargeFile, WritesAndReadsBackPastTwoGibibytes) {
     channels.closeChannel(1);
     EXPECT_FALSE(trap.pending()) << "error " << int{trap.errorNumber()};
 
-    struct stat written{};
+    struct stat written {};
     ASSERT_EQ(::stat(name.c_str(), &written), 0);
     EXPECT_EQ(written.st_size, nearTwoGibibytes + 11);
 

@@ -1,5 +1,3 @@
-#include "services/file_error_handler.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 #include "console/text_screen.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
+#include "services/file_error_handler.h"
 #include "support/temp_folder.h"
 
 namespace kelvodrum {
@@ -95,7 +94,8 @@ TEST_F(FileErrorScreen, ShowsTheTextsWaitsForAKeyAndClosesEveryChannel) {
     };
     std::string expected[26];
     for (int row = 1; row <= 25; ++row) expected[row] = std::string(80, ' ');
-    for (const auto& line : lines) expected[line.row].replace(static_cast<std::size_t>(line.column - 1), line.text.size(), line.text);
+    for (const auto& line : lines)
+        expected[line.row].replace(static_cast<std::size_t>(line.column - 1), line.text.size(), line.text);
     for (int row = 1; row <= 25; ++row) {
         EXPECT_EQ(rowText(row, 1, 80), expected[row]) << "row " << row;
         for (int column = 1; column <= 80; ++column) {

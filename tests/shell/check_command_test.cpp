@@ -54,9 +54,10 @@ TEST_F(CheckCommandTest, FileErrorsNameTheFileAndLeaveNoReportOfAFailedReading) 
     EXPECT_FALSE(folder.exists("Kelvodrum.CHK"));
     folder.write("data.dat", outputFile);
     EXPECT_EQ(check("data.dat", "no-such/r.chk"), CommandOutcome::failed);
-    EXPECT_EQ(standardError(), "kelvodrum: cut.dat: the file ends in the middle of an entry (error 62)\n"
-                               "kelvodrum: missing.dat: file not found (error 53)\n"
-                               "kelvodrum: no-such/R.CHK: path not found (error 76)\n");
+    EXPECT_EQ(standardError(),
+              "kelvodrum: cut.dat: the file ends in the middle of an entry (error 62)\n"
+              "kelvodrum: missing.dat: file not found (error 53)\n"
+              "kelvodrum: no-such/R.CHK: path not found (error 76)\n");
     EXPECT_EQ(standardOutput(), "");
 }
 

@@ -24,9 +24,14 @@ TEST(CommandLineTest, NoArgumentsIsTheFullScreenProgram) {
 }
 
 TEST(CommandLineTest, HelpAndVersionWhereverTheyStand) {
-    const std::vector<std::vector<std::string>> helps = {
-        {"-h"}, {"--help"}, {"--he"}, {"-h", "generate"}, {"generate", "--help"}, {"generate", "x", "-h"},
-        {"check", "-h"}, {"-hV"}};
+    const std::vector<std::vector<std::string>> helps = {{"-h"},
+                                                         {"--help"},
+                                                         {"--he"},
+                                                         {"-h", "generate"},
+                                                         {"generate", "--help"},
+                                                         {"generate", "x", "-h"},
+                                                         {"check", "-h"},
+                                                         {"-hV"}};
     for (const auto& arguments : helps) {
         SCOPED_TRACE(testing::PrintToString(arguments));
         EXPECT_EQ(parse(arguments).command, Command::help);
@@ -53,7 +58,7 @@ TEST(CommandLineTest, GenerateOptionsInEveryGnuForm) {
         {{"generate", "--seed", "-5"}, 1, "", -5},
         {{"generate", "--seed=2147483647", "-y", "5883516"}, 5883516, "", 2147483647},
         {{"generate", "--seed", "-2147483648"}, 1, "", std::numeric_limits<std::int32_t>::min()},
-        {{"generate", "--", "-y"}, 1, "-y", {}},  // "--" ends the options
+        {{"generate", "--", "-y"}, 1, "-y", {}},          // "--" ends the options
         {{"generate", "-y", "1", "-y", "4"}, 4, "", {}},  // the last one counts
         {{"--", "generate", "f"}, 1, "f", {}},
     };
@@ -123,7 +128,8 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
         {{"generate", "--seed", "12.5"}, "not '12.5'"},
         {{"generate", "--at", "2002-02-29 12:00:00"}, "not '2002-02-29 12:00:00'"},
         {{"generate", "--at", "2002-10-05"}, "'YYYY-MM-DD HH:MM:SS[.mmm]'"},
-        {{"generate", "--at", "2002-10-05 12:00:00", "--seed", "1"}, "--at and --seed cannot be used together"},
+        {{"generate", "--at", "2002-10-05 12:00:00", "--seed", "1"},
+         "--at and --seed cannot be used together"},
         {{"generate", "a", "b"}, "one FILE at most, not also 'b'"},
         {{"check", "a", "b", "c"}, "FILE and REPORT at most, not also 'c'"},
     };
@@ -136,14 +142,15 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
 }
 
 TEST(LocalTimeTextTest, OnlyDatesAndTimesThatExist) {
-    const std::vector<std::string> good = {"2004-02-29 00:00:00", "2000-02-29 23:59:59.999", "0001-01-01 00:00:00",
-                                           "9999-12-31 12:30:15.001"};
+    const std::vector<std::string> good = {"2004-02-29 00:00:00", "2000-02-29 23:59:59.999",
+                                           "0001-01-01 00:00:00", "9999-12-31 12:30:15.001"};
     for (const std::string& text : good) EXPECT_TRUE(parseLocalTime(text)) << text;
     const std::vector<std::string> bad = {
-        "1900-02-29 00:00:00", "2002-04-31 00:00:00", "2002-13-01 00:00:00", "2002-00-10 00:00:00",
-        "0000-01-01 00:00:00", "2002-10-05 24:00:00", "2002-10-05 12:60:00", "2002-10-05 12:00:60",
-        "2002-10-05 12:00:00.5", "2002-10-05 12:00:00.1234", "2002-10-05T12:00:00", "2002-1-05 12:00:00",
-        "2002-10-05 12:00:0a", "+002-10-05 12:00:00", ""};
+        "1900-02-29 00:00:00",      "2002-04-31 00:00:00", "2002-13-01 00:00:00",
+        "2002-00-10 00:00:00",      "0000-01-01 00:00:00", "2002-10-05 24:00:00",
+        "2002-10-05 12:60:00",      "2002-10-05 12:00:60", "2002-10-05 12:00:00.5",
+        "2002-10-05 12:00:00.1234", "2002-10-05T12:00:00", "2002-1-05 12:00:00",
+        "2002-10-05 12:00:0a",      "+002-10-05 12:00:00", ""};
     for (const std::string& text : bad) EXPECT_FALSE(parseLocalTime(text)) << text;
 }
 

@@ -30,8 +30,9 @@ protected:
         return folder.read("screen.DAT");
     }
 
-    CommandOutcome generate(const GenerateOptions& options, std::vector<LocalDateTime> readings = {noon},
-                            std::function<bool()> stop = [] { return false; }) {
+    CommandOutcome generate(
+        const GenerateOptions& options, std::vector<LocalDateTime> readings = {noon},
+        std::function<bool()> stop = [] { return false; }) {
         ScriptedClock clock(std::move(readings));
         const CommandOutcome outcome = runGenerateCommand(options, clock, out, err, stop);
         clockReadings = clock.calls();
@@ -63,9 +64,10 @@ TEST_F(GenerateCommandTest, AtSeedAndClockWriteTheScreenRunsBytes) {
     EXPECT_EQ(clockReadings, 2u) << "the clock is read twice, as the screen run reads it";
     EXPECT_EQ(folder.read("Kelvodrum.DAT"), screenBytes);
 
-    EXPECT_EQ(standardOutput(), "365 combinations written to at.DAT from seed 41209926\n"
-                                "365 combinations written to seed.DAT from seed 41209926\n"
-                                "365 combinations written to Kelvodrum.DAT from seed 41209926\n");
+    EXPECT_EQ(standardOutput(),
+              "365 combinations written to at.DAT from seed 41209926\n"
+              "365 combinations written to seed.DAT from seed 41209926\n"
+              "365 combinations written to Kelvodrum.DAT from seed 41209926\n");
     EXPECT_EQ(standardError(), "");
 }
 
@@ -110,8 +112,9 @@ TEST_F(GenerateCommandTest, FileErrorsAreOneLineWithTheScreensNumber) {
     fullDevice.seed = 1;
     fullDevice.outputFile = "/dev/full";
     EXPECT_EQ(generate(fullDevice), CommandOutcome::failed);
-    EXPECT_EQ(standardError(), "kelvodrum: no-such/x.DAT: path not found (error 76)\n"
-                               "kelvodrum: /dev/full: disk full (error 61)\n");
+    EXPECT_EQ(standardError(),
+              "kelvodrum: no-such/x.DAT: path not found (error 76)\n"
+              "kelvodrum: /dev/full: disk full (error 61)\n");
     EXPECT_EQ(standardOutput(), "");
 }
 

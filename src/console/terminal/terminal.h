@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "console/terminal/frame_renderer.h"
 #include "console/key_input.h"
+#include "console/terminal/frame_renderer.h"
 #include "console/text_screen.h"
 
 namespace kelvodrum {

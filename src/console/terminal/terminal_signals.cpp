@@ -20,8 +20,7 @@ constexpr int quitExitStatus = 128 + SIGQUIT;
 // real-time signals, which are added at run time: SIGRTMIN is not a constant.
 // Those sent from outside at any moment...
 constexpr std::array asynchronousEndingSignals = {
-    SIGHUP, SIGINT,  SIGQUIT, SIGALRM, SIGTERM,   SIGUSR1, SIGUSR2, SIGPOLL,
-    SIGPROF, SIGVTALRM, SIGXCPU,
+    SIGHUP,    SIGINT, SIGQUIT, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2, SIGPOLL, SIGPROF, SIGVTALRM, SIGXCPU,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
