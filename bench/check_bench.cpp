@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/hit_list.h"
+#include "checker/check_report.h"
 #include "checker/output_file_reader.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
@@ -155,20 +155,20 @@ void reportRate(benchmark::State& state, const OutputFile& file) {
 }
 
 // The entry count and hits of one reading by the program's reader.
-struct CheckResult {
+struct ReadResult {
     std::int32_t entryCount = 0;
     std::size_t hits = 0;
     bool failed = false;
 };
 
-CheckResult checkFile(const std::string& path) {
-    CheckResult result;
+ReadResult checkFile(const std::string& path) {
+    ReadResult result;
     ErrorTrap trap;
     trap.arm([&] { result.failed = true; });
     FileChannels channels(trap);
     HitList hits;
-    RunPass pass(trap);
-    readOutputFile(pass, channels, path, result.entryCount, hits);
+    RunPass pass(channels);
+    result.entryCount = readOutputFile(pass, path, hits);
     result.hits = hits.size();
     return result;
 }
@@ -177,7 +177,7 @@ void CheckReader(benchmark::State& state) {
     const OutputFile* file = fileFor(state);
     if (file == nullptr) return;
     for (auto _ : state) {
-        const CheckResult result = checkFile(file->path);
+        const ReadResult result = checkFile(file->path);
         if (result.failed || result.entryCount != file->entries ||
             static_cast<std::int64_t>(result.hits) != file->hits) {
             state.SkipWithError("the reader did not give the file's entries and hits");
@@ -291,7 +291,7 @@ void PeakMemory(benchmark::State& state) {
             rusage usage{};
             ::getrusage(RUSAGE_SELF, &usage);
             const long atStart = usage.ru_maxrss;
-            const CheckResult result = checkFile(file->path);
+            const ReadResult result = checkFile(file->path);
             const bool whole = !result.failed && result.entryCount == file->entries &&
                                static_cast<std::int64_t>(result.hits) == file->hits;
             (void)!::write(report[1], &atStart, sizeof atStart);

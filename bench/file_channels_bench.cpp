@@ -32,7 +32,7 @@ void ChannelOutputLine(benchmark::State& state) {
     ErrorTrap trap;
     FileChannels channels(trap);
     channels.openOutput(1, name);
-    const int fd = channels.find(1)->fd;
+    const int fd = channels.find(1)->descriptor();
     int line = 0;
     for (auto _ : state) {
         channels.writeText(1, linePieces[0]);

@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/day_table.h"
-#include "generator/output_lines.h"
+#include "generator/output_file.h"
 #include "generator/random_source.h"
 #include "median_ratio.h"
 #include "services/error_trap.h"

@@ -25,13 +25,12 @@
 #include <string_view>
 #include <vector>
 
-#include "checker/entry_sink.h"
 #include "checker/number_field.h"
 #include "checker/output_file_reader.h"
 #include "services/error_trap.h"
 #include "services/extended_real.h"
 #include "services/file_channels.h"
-#include "services/memory_files.h"
+#include "support/memory_files.h"
 
 namespace {
 
@@ -77,21 +76,20 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     checkConversion(std::string_view(reinterpret_cast<const char*>(data), size < 300 ? size : 300));
-    MemoryFiles files;
+    testing::MemoryFiles files;
     files.add(inputName, std::string(reinterpret_cast<const char*>(data), size));
 
     ErrorTrap trap;
     int handledError = 0;
     trap.arm([&] { handledError = trap.errorNumber(); });
     FileChannels channels(trap, files);
-    std::int32_t entryCount = 0;
     EntryRecorder recorder;
-    RunPass pass(trap);
-    readOutputFile(pass, channels, inputName, entryCount, recorder);
+    RunPass pass(channels);
+    const std::int32_t entryCount = readOutputFile(pass, inputName, recorder);
     const std::vector<Entry>& entries = recorder.entries;
 
     REQUIRE(handledError == 0 || handledError == error::inputPastEnd);
-    REQUIRE(pass.restart() == (handledError != 0));
+    REQUIRE(pass.abandoned() == (handledError != 0));
     REQUIRE(static_cast<std::size_t>(entryCount) == entries.size());
     const auto count = entries.size();
     REQUIRE(count <= (size + 1) / 2);

@@ -1,8 +1,8 @@
 #include "checker/check_report.h"
 
+#include <new>
 #include <string>
 
-#include "checker/hit_list.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "services/number_text.h"
@@ -24,7 +24,8 @@ std::string lineNumberText(std::int32_t index) {
     return number;
 }
 
-void writeRule(RunPass& pass, FileChannels& channels) {
+void writeRule(RunPass& pass) {
+    FileChannels& channels = pass.channels();
     pass([&] {
         channels.tabTo(channel, 1);
         channels.writeText(channel, ruleLine);
@@ -32,8 +33,8 @@ void writeRule(RunPass& pass, FileChannels& channels) {
     });
 }
 
-void writeHeader(RunPass& pass, FileChannels& channels, std::string_view fileToCheck,
-                 std::int32_t entryCount) {
+void writeHeader(RunPass& pass, std::string_view fileToCheck, std::int32_t entryCount) {
+    FileChannels& channels = pass.channels();
     pass([&] { channels.writeLineEnd(channel); });
     pass([&] {
         channels.tabTo(channel, 15);
@@ -53,7 +54,7 @@ void writeHeader(RunPass& pass, FileChannels& channels, std::string_view fileToC
         channels.writeLineEnd(channel);
     });
     pass([&] { channels.writeLineEnd(channel); });
-    writeRule(pass, channels);
+    writeRule(pass);
     pass([&] {
         channels.tabTo(channel, 5);
         channels.writeText(channel, "Line #");
@@ -63,10 +64,11 @@ void writeHeader(RunPass& pass, FileChannels& channels, std::string_view fileToC
         channels.writeText(channel, "Pick3");
         channels.writeLineEnd(channel);
     });
-    writeRule(pass, channels);
+    writeRule(pass);
 }
 
-void writeTotals(RunPass& pass, FileChannels& channels, std::int32_t entryCount, std::int32_t hitCount) {
+void writeTotals(RunPass& pass, std::int32_t entryCount, std::int32_t hitCount) {
+    FileChannels& channels = pass.channels();
     pass([&] {
         channels.tabTo(channel, 10);
         channels.writeText(channel, "Total Hits:");
@@ -101,11 +103,43 @@ void writeTotals(RunPass& pass, FileChannels& channels, std::int32_t entryCount,
     }
 }
 
+// Hands every entry on to the hit list and, every so many entries, tells
+// the status how far the reading has come.
+class HitsWithStatus final : public EntrySink {
+public:
+    HitsWithStatus(HitList& hits, const FileChannels& channels, CheckStatus& status)
+        : hits_(hits), channels_(channels), status_(status) {}
+
+    bool take(std::int32_t index, Entry entry) override {
+        if (index % CheckStatus::entriesBetweenReports == 0) {
+            if (const InputChannel* reading = channels_.findInput(fileToCheckChannel))
+                status_.entriesRead(*reading);
+        }
+        return hits_.take(index, entry);
+    }
+
+private:
+    HitList& hits_;
+    const FileChannels& channels_;
+    CheckStatus& status_;
+};
+
 }  // namespace
+
+bool HitList::take(std::int32_t index, Entry entry) {
+    if (entry.date != entry.pick3) return true;
+    try {
+        hits_.push_back(Hit{index, entry.date});
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
 
 std::int32_t hitOdds(std::int32_t entryCount, std::int32_t hitCount) { return entryCount / hitCount; }
 
-void writeHitRow(RunPass& pass, FileChannels& channels, std::int32_t index, const Entry& entry) {
+void writeHitRow(RunPass& pass, std::int32_t index, const Entry& entry) {
+    FileChannels& channels = pass.channels();
     pass([&] {
         channels.tabTo(channel, 1);
         channels.writeText(channel, lineNumberText(index));
@@ -119,22 +153,39 @@ void writeHitRow(RunPass& pass, FileChannels& channels, std::int32_t index, cons
     });
 }
 
-void writeCheckReport(RunPass& pass, FileChannels& channels, std::string_view reportFileName,
-                      std::string_view fileToCheck, std::int32_t entryCount, const HitList& hits,
-                      std::int32_t& hitCount) {
-    pass([&] { channels.openOutput(channel, reportFileName); });
-    if (pass.restart()) return;
+std::int32_t writeCheckReport(RunPass& pass, std::string_view reportFileName, std::string_view fileToCheck,
+                              std::int32_t entryCount, const HitList& hits) {
+    pass([&] { pass.channels().openOutput(channel, reportFileName); });
+    if (pass.abandoned()) return 0;
 
-    writeHeader(pass, channels, fileToCheck, entryCount);
-    for (std::size_t position = 0; position < hits.size() && !pass.restart(); ++position) {
+    writeHeader(pass, fileToCheck, entryCount);
+    std::int32_t hitCount = 0;
+    for (std::size_t position = 0; position < hits.size() && !pass.abandoned(); ++position) {
         const Hit& hit = hits[position];
-        writeHitRow(pass, channels, hit.index, Entry{hit.number, hit.number});
-        if (!pass.restart()) ++hitCount;
+        writeHitRow(pass, hit.index, Entry{hit.number, hit.number});
+        // A row counts once its second test has passed.
+        if (!pass.abandoned()) ++hitCount;
     }
-    writeRule(pass, channels);
-    writeTotals(pass, channels, entryCount, hitCount);
-    writeRule(pass, channels);
-    pass([&] { channels.closeChannel(channel); });
+    writeRule(pass);
+    writeTotals(pass, entryCount, hitCount);
+    writeRule(pass);
+    pass([&] { pass.channels().closeChannel(channel); });
+    return hitCount;
+}
+
+CheckResult checkOutputFile(RunPass& pass, std::string_view fileToCheck, std::string_view reportFileName,
+                            CheckStatus& status) {
+    CheckResult result;
+    HitList hits;
+    HitsWithStatus sink(hits, pass.channels(), status);
+    result.entryCount = readOutputFile(pass, fileToCheck, sink);
+    if (pass.abandoned()) return result;
+    status.fileRead();
+    result.hitCount = writeCheckReport(pass, reportFileName, fileToCheck, result.entryCount, hits);
+    if (pass.abandoned()) return result;
+    status.reportWritten();
+    pass([&] { pass.channels().closeAll(); });
+    return result;
 }
 
 }  // namespace kelvodrum

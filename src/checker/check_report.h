@@ -1,35 +1,88 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string_view>
+
+#include "checker/output_file_reader.h"
 
 namespace kelvodrum {
 
-class FileChannels;
-class HitList;
+class InputChannel;
 class RunPass;
-struct Entry;
 
 // The channel on which the check report is written.
 inline constexpr int checkReportChannel = 3;
+
+// One hit: the entry's index and its number, which is both its date number and
+// its pick-3 number.
+struct Hit {
+    std::int32_t index;
+    std::int32_t number;
+};
+
+// The hits among the entries read, in file order: what the report lists. Only
+// hits are kept, 8 bytes each, so a file of ordinary draws (about one hit in a
+// thousand entries) needs little memory however long it is.
+class HitList final : public EntrySink {
+public:
+    bool take(std::int32_t index, Entry entry) override;
+
+    std::size_t size() const { return hits_.size(); }
+    const Hit& operator[](std::size_t position) const { return hits_[position]; }
+
+private:
+    // A deque grows in blocks and never moves what it holds, so a long list
+    // costs no copying and no twice-the-size peak as it grows.
+    std::deque<Hit> hits_;
+};
 
 // The odds of a hit, entries to one: the count of entries divided by the count
 // of hits, rounded down. For the non-negative counts of a report that is the
 // integer quotient. hitCount must be above 0.
 std::int32_t hitOdds(std::int32_t entryCount, std::int32_t hitCount);
 
-// One row of the hit table on channel 3: the entry's index right-aligned in eight
-// places (never cut) from column 1 (tested), then the date number from column 15 and the
-// pick-3 number from column 25 and the line end (tested).
-void writeHitRow(RunPass& pass, FileChannels& channels, std::int32_t index, const Entry& entry);
+// One row of the hit table on channel 3: the entry's index right-aligned in
+// eight places (never cut) from column 1 (tested), then the date number from
+// column 15 and the pick-3 number from column 25 and the line end (tested).
+void writeHitRow(RunPass& pass, std::int32_t index, const Entry& entry);
 
 // Writes the check report for the entryCount entries read from fileToCheck,
-// among them the hits, to reportFileName on channel 3 and closes it, counting
-// the hit rows written into hitCount (which starts at 0). The trap is tested after the open, after each line,
-// twice per hit row and after the close; once a test has run the handler,
-// pass.restart() is true and the writer has returned.
-void writeCheckReport(RunPass& pass, FileChannels& channels, std::string_view reportFileName,
-                      std::string_view fileToCheck, std::int32_t entryCount, const HitList& hits,
-                      std::int32_t& hitCount);
+// among them the hits, to reportFileName on channel 3 and closes it. Gives the
+// number of hit rows written. The trap is tested after the open, after each
+// line, twice per hit row and after the close; once a test has run the
+// handler the pass is abandoned and the writer returns.
+std::int32_t writeCheckReport(RunPass& pass, std::string_view reportFileName, std::string_view fileToCheck,
+                              std::int32_t entryCount, const HitList& hits);
+
+// What a front end of CHECK (the screen run, the command) is told while a
+// file is checked.
+class CheckStatus {
+public:
+    static constexpr std::int32_t entriesBetweenReports = 8192;
+
+    virtual ~CheckStatus() = default;
+    // Every entriesBetweenReports entries, with the channel being read.
+    virtual void entriesRead(const InputChannel& /*channel*/) {}
+    // The file to check has been read whole; the report is written next.
+    virtual void fileRead() {}
+    // The report is written; every channel is closed next.
+    virtual void reportWritten() {}
+};
+
+// What checking a file found.
+struct CheckResult {
+    std::int32_t entryCount = 0;
+    std::int32_t hitCount = 0;
+};
+
+// CHECK's work, the same for every front end: reads the file to check on
+// channel 5 and closes it, then writes the report of its hits on channel 3
+// and closes it, then closes every channel. No report is written for a file
+// that cannot be read to its end. The trap is tested as the reader and the
+// writer say and after the last close; once a test has run the handler the
+// pass is abandoned.
+CheckResult checkOutputFile(RunPass& pass, std::string_view fileToCheck, std::string_view reportFileName,
+                            CheckStatus& status);
 
 }  // namespace kelvodrum

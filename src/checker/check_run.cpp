@@ -1,25 +1,16 @@
 #include "checker/check_run.h"
 
-#include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "checker/check_report.h"
-#include "checker/hit_list.h"
-#include "checker/output_file_reader.h"
-#include "checker/report_file_name.h"
 #include "console/key_input.h"
 #include "console/line_editor.h"
-#include "console/screen_codes.h"
-#include "console/screen_items.h"
-#include "console/summary_box.h"
+#include "console/screen_layout.h"
+#include "console/screen_run.h"
 #include "console/text_screen.h"
-#include "services/default_file_names.h"
 #include "services/error_trap.h"
-#include "services/file_channels.h"
-#include "services/file_error_handler.h"
+#include "services/file_names.h"
 #include "services/number_text.h"
-#include "services/run_context.h"
 
 namespace kelvodrum {
 
@@ -28,102 +19,101 @@ namespace {
 constexpr int shownPage = 1;
 constexpr int explanationPage = 5;
 
-// What one pass of the run works on; set anew at every start.
-struct CheckState {
-    std::string fileToCheck;
-    std::string reportFileName;
-    std::int32_t entryCount = 0;
-    // Of the entries read, only the hits are kept: the report lists them.
-    HitList hits;
-    std::int32_t hitCount = 0;
-};
-
-// Three rows of 51 shade characters from column 14, the middle one holding only
-// its two ends, so that a prompt can be typed inside.
+// Three rows of 51 shade characters from column 14, the middle one holding
+// only its two ends, so that a prompt can be typed inside.
 void drawPromptFrame(TextScreen& screen, int topRow, int shade) {
-    const std::string edge = repeatChar(51, shade);
-    placeText(screen, topRow, 14, edge, LineEnd::newLine);
-    placeText(screen, topRow + 1, 14, charText(shade));
-    placeText(screen, topRow + 1, 64, charText(shade), LineEnd::newLine);
-    placeText(screen, topRow + 2, 14, edge, LineEnd::newLine);
+    const BoxGlyphs box = shadeBox(shade);
+    const PlacedText frame[] = {
+        {topRow, 14, boxTop(box, 49), LineEnd::newLine},
+        {topRow + 1, 14, boxSide(box)},
+        {topRow + 1, 64, boxSide(box), LineEnd::newLine},
+        {topRow + 2, 14, boxBottom(box, 49), LineEnd::newLine},
+    };
+    drawPlaced(screen, frame);
 }
 
 void drawExplanation(TextScreen& screen) {
+    const PlacedText texts[] = {
+        {3, 5, "This function checks for situations when a pick-3 combination", LineEnd::newLine},
+        {4, 5, "is equal to its date expressed in the American format;", LineEnd::newLine},
+        {5, 5, "e.g. combination: 911; date: Sept. 11 (9/11 => 911.", LineEnd::newLine},
+        {7, 5,
+         "*** Default filenames: " + std::string(defaultOutputFileName) + "; " +
+             std::string(defaultReportFileName) + ".",
+         LineEnd::newLine},
+    };
     screen.selectOutputPage(explanationPage);
     screen.showPage(shownPage);
     screen.clear();
-    placeText(screen, 3, 5, "This function checks for situations when a pick-3 combination",
-              LineEnd::newLine);
-    placeText(screen, 4, 5, "is equal to its date expressed in the American format;", LineEnd::newLine);
-    placeText(screen, 5, 5, "e.g. combination: 911; date: Sept. 11 (9/11 => 911.", LineEnd::newLine);
-    placeText(screen, 7, 5,
-              "*** Default filenames: " + std::string(defaultOutputFileName) + "; " +
-                  std::string(defaultReportFileName) + ".",
-              LineEnd::newLine);
+    drawPlaced(screen, texts);
     drawPromptFrame(screen, 13, glyph::lightShade);
     screen.copyPage(explanationPage, shownPage);
     screen.selectOutputPage(shownPage);
     screen.showPage(shownPage);
 }
 
-void askFileNames(RunContext& context, CheckState& state) {
+// The two names, as typed: the file to check as it is (the default for an
+// empty answer), the report upper-cased.
+struct FileNames {
+    std::string fileToCheck;
+    std::string reportFileName;
+};
+
+FileNames askFileNames(RunContext& context) {
     TextScreen& screen = context.screen;
+    FileNames names;
     screen.moveCursor(14, 15);
     screen.print(" Enter OUTPUT file to check -> ");
-    state.fileToCheck = context.editor.readLine();
-    if (state.fileToCheck.empty()) state.fileToCheck = defaultOutputFileName;
+    names.fileToCheck = context.editor.readLine();
+    if (names.fileToCheck.empty()) names.fileToCheck = defaultOutputFileName;
 
     drawPromptFrame(screen, 17, glyph::darkShade);
     screen.moveCursor(18, 15);
     screen.print(" Name the CHECK report -> ");
-    state.reportFileName = upperCaseFileName(context.editor.readLine());
-    if (state.reportFileName.empty()) state.reportFileName = defaultReportFileName;
+    names.reportFileName = screenReportFileName(context.editor.readLine());
+    return names;
 }
 
-// Reads the file to check, writes the report and closes every channel; the
-// trap is tested inside the reader and the writer and after the close.
-void checkFile(RunPass& pass, RunContext& context, CheckState& state) {
-    TextScreen& screen = context.screen;
-    screen.clear();
-    screen.moveCursor(13, 30);
-    screen.print("Checking for winners...");
-    screen.newLine();
-    readOutputFile(pass, context.channels, state.fileToCheck, state.entryCount, state.hits);
-    writeCheckReport(pass, context.channels, state.reportFileName, state.fileToCheck, state.entryCount,
-                     state.hits, state.hitCount);
-    if (pass.restart()) return;
-    screen.clear();
-    pass([&] { context.channels.closeAll(); });
-}
+// The screen's part while a file is checked: the page is cleared for the
+// summary once the report is written.
+class ScreenCheckStatus final : public CheckStatus {
+public:
+    explicit ScreenCheckStatus(TextScreen& screen) : screen_(screen) {}
+    void reportWritten() override { screen_.clear(); }
+
+private:
+    TextScreen& screen_;
+};
 
 }  // namespace
 
 void runCheck(RunContext& context) {
-    CheckState state;
+    TextScreen& screen = context.screen;
+    ScreenCheckStatus status(screen);
     for (;;) {
         context.keys.flushKeys();
         armFileErrorScreen(context);
-        RunPass pass(context.trap);
+        RunPass pass(context.channels);
+
+        drawExplanation(screen);
+        const FileNames names = askFileNames(context);
+
+        screen.clear();
+        screen.moveCursor(13, 30);
+        screen.print("Checking for winners...");
+        screen.newLine();
         // Every pass starts with no entries, after a repeat as after an error
         // that stopped the reading half-way.
-        state.entryCount = 0;
-        state.hits.clear();
-        state.hitCount = 0;
-        state.fileToCheck.clear();
-        state.reportFileName.clear();
+        const CheckResult result = checkOutputFile(pass, names.fileToCheck, names.reportFileName, status);
+        if (pass.abandoned()) continue;
 
-        drawExplanation(context.screen);
-        askFileNames(context, state);
-        checkFile(pass, context, state);
-        if (pass.restart()) continue;
-        drawSummaryBox(context.screen, "     Combinations checked:", numberText(state.entryCount),
+        drawSummaryBox(screen, "     Combinations checked:", numberText(result.entryCount),
                        "     Success! Run CHECK again (Y/N)?    ");
-
         const std::string answer = context.keys.waitKey();
         if (answer == "n" || answer == "N") {
-            context.screen.setCursorVisible(true);
+            screen.setCursorVisible(true);
             // The trap belongs to this run: nothing outside it is caught.
-            context.trap.arm(nullptr);
+            context.trap.disarm();
             return;
         }
     }

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "checker/entry_sink.h"
 #include "checker/number_field.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
@@ -119,12 +118,10 @@ bool takePlainField(InputChannel& channel, std::int32_t& value) {
     return true;
 }
 
-// A field that takePlainField leaves, as a list element stores it: toInt32 of
-// its value. Its own function, so that the common path around it stays small.
+// A field that takePlainField leaves, as a list element stores it. Its own
+// function, so that the common path around it stays small.
 [[gnu::noinline]] std::int32_t readStoredFieldSlowly(InputChannel& channel, ErrorTrap& trap) {
-    FieldText text;
-    if (!collectField(channel, trap, text)) return 0;
-    return toInt32(fieldValue(text.view()));
+    return toInt32(readNumberField(channel, trap));
 }
 
 // The next field as a list element stores it: toInt32 of its value.
@@ -136,30 +133,31 @@ std::int32_t readStoredField(InputChannel& channel, ErrorTrap& trap) {
 
 }  // namespace
 
-bool atEnd(InputChannel& channel, ErrorTrap& trap) {
-    const int byte = channel.peekByte(trap);
-    return byte == noByte || byte == ctrlZ;
-}
-
 ExtendedReal readNumberField(InputChannel& channel, ErrorTrap& trap) {
     FieldText text;
     if (!collectField(channel, trap, text)) return ExtendedReal();
     return fieldValue(text.view());
 }
 
-void readOutputFile(RunPass& pass, FileChannels& channels, std::string_view fileToCheck,
-                    std::int32_t& entryCount, EntrySink& sink) {
-    ErrorTrap& trap = channels.trap();
+bool atEnd(InputChannel& channel, ErrorTrap& trap) {
+    const int byte = channel.peekByte(trap);
+    return byte == noByte || byte == ctrlZ;
+}
+
+std::int32_t readOutputFile(RunPass& pass, std::string_view fileToCheck, EntrySink& sink) {
+    FileChannels& channels = pass.channels();
+    ErrorTrap& trap = pass.trap();
     InputChannel* channel = nullptr;
     pass([&] {
         channels.openInput(fileToCheckChannel, fileToCheck);
         if (!trap.pending()) channel = channels.inputChannel(fileToCheckChannel);
     });
-    if (channel == nullptr) return;
+    if (channel == nullptr) return 0;
 
+    std::int32_t entryCount = 0;
     while (!atEnd(*channel, trap)) {
-        // The test after an end-of-file test that found more to read.
-        pass([] {});
+        // The end-of-file test reads the next block, which can fail.
+        pass.test();
         bool counted = false;
         pass([&] {
             counted = entryCountCanGrow(entryCount);
@@ -175,9 +173,10 @@ void readOutputFile(RunPass& pass, FileChannels& channels, std::string_view file
             const std::int32_t pick3 = readStoredField(*channel, trap);
             if (counted && !sink.take(entryCount, Entry{date, pick3})) trap.raiseError(error::outOfMemory);
         });
-        if (pass.restart()) return;
+        if (pass.abandoned()) return entryCount;
     }
     pass([&] { channels.closeChannel(fileToCheckChannel); });
+    return entryCount;
 }
 
 }  // namespace kelvodrum

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace kelvodrum {
 
-// The error numbers that channel, reader and memory failures raise.
+// The error numbers that channel, reader and memory failures raise. They are
+// the program's own numbers, whatever system it runs on; no screen shows them,
+// the command line names them in its messages.
 namespace error {
 inline constexpr std::uint8_t outOfMemory = 7;
 inline constexpr std::uint8_t internal = 51;
@@ -26,5 +29,19 @@ inline constexpr std::uint8_t pathFileAccess = 75;
 inline constexpr std::uint8_t pathNotFound = 76;
 inline constexpr std::uint8_t systemMemory = 241;
 }  // namespace error
+
+// What an error number means, in a few words.
+std::string_view errorDescription(std::uint8_t number);
+
+// The error number for a failed system call's errno. ENOENT counts as a
+// missing file (53); use openErrorNumber where the folder decides.
+std::uint8_t errorNumberForErrno(int errnoValue);
+
+// The error number for a failed open() of the named file: ENOENT is a missing
+// file (53) when the file's folder exists and a missing path (76) otherwise.
+std::uint8_t openErrorNumber(int errnoValue, std::string_view name);
+
+// The folder part of a file name, as dirname(3) gives it: "." for a bare name.
+std::string_view folderOf(std::string_view name);
 
 }  // namespace kelvodrum

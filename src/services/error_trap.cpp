@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "services/file_channels.h"
+
 namespace kelvodrum {
 
 void ErrorTrap::arm(Handler handler) {
@@ -25,5 +27,7 @@ void ErrorTrap::clearError() {
     errorNumber_ = 0;
     pending_ = false;
 }
+
+RunPass::RunPass(FileChannels& channels) : channels_(channels), trap_(channels.trap()) {}
 
 }  // namespace kelvodrum

@@ -1,12 +1,9 @@
 #include "services/file_channels.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <new>
 
-#include "services/errno_mapping.h"
 #include "services/error_trap.h"
 #include "services/number_text.h"
 #include "services/system_files.h"
@@ -15,35 +12,84 @@ namespace kelvodrum {
 
 namespace {
 
+// A name is cut to its first 255 bytes before anything else looks at it: a
+// file name on the screens has always meant its first 255 bytes, and the
+// channel keeps the cut name. A longer name therefore opens the file its
+// first 255 bytes name.
 constexpr std::size_t maxNameLength = 255;
 constexpr std::string_view lineEnd = "\r\n";
-constexpr std::string_view blankRun = "                ";  // tabTo writes at most 16 blanks at a time
+// tabTo writes its blanks in runs of at most 16, each run one write.
+constexpr std::string_view blankRun = "                ";
 
-// Releases the descriptor, if any; gives 0 or the error number. Linux
-// releases the descriptor even when close() is interrupted, so that is no
-// failure.
-std::uint8_t releaseFile(int fd) {
-    if (fd < 0 || ::close(fd) == 0 || errno == EINTR) return 0;
-    return errorNumberForErrno(errno);
+// The most bytes one read of an input channel asks for: a block, but no more
+// than a disk file held when it was opened (at least 1), so that a small file
+// needs no large buffer.
+std::uint32_t readSizeFor(const OpenedFile& opened) {
+    if (opened.kind != DeviceKind::disk || opened.size >= channelBlockSize) return channelBlockSize;
+    return static_cast<std::uint32_t>(std::max<std::uint64_t>(opened.size, 1));
 }
 
 }  // namespace
 
+Channel::Channel(int number, std::string name, std::unique_ptr<ChannelFile> file, DeviceKind kind)
+    : number_(number), name_(std::move(name)), kind_(kind), file_(std::move(file)) {}
+
+std::uint8_t Channel::release() {
+    const int failure = file_->close();
+    return failure == 0 ? 0 : errorNumberForErrno(failure);
+}
+
+InputChannel::InputChannel(int number, std::string name, OpenedFile opened)
+    : Channel(number, std::move(name), std::move(opened.file), opened.kind),
+      sizeAtOpen_(opened.kind == DeviceKind::disk ? opened.size : 0),
+      readSize_(readSizeFor(opened)) {}
+
+std::uint8_t InputChannel::start() {
+    buffer_.reset(new (std::nothrow) std::uint8_t[readSize_ + 1]);
+    if (!buffer_) return error::outOfMemory;
+    buffer_[0] = 0;
+    // A disk file has its first block read on opening; a failed read fails
+    // the open.
+    if (kind() == DeviceKind::disk && fillBuffer() < 0) return errorNumberForErrno(errno);
+    return 0;
+}
+
 long InputChannel::fillBuffer() {
-    const long delivered = source->readBlock(position, buffer.get(), readSize);
-    fillCount = delivered > 0 ? static_cast<std::uint32_t>(delivered) : 0;
-    buffer[fillCount] = 0;
+    const long delivered = file().readBlock(position_, buffer_.get(), readSize_);
+    fillCount_ = delivered > 0 ? static_cast<std::uint32_t>(delivered) : 0;
+    buffer_[fillCount_] = 0;
     return delivered;
 }
 
 bool InputChannel::readNextBlock(ErrorTrap& trap) {
-    position += next;
-    next = 0;
+    position_ += next_;
+    next_ = 0;
     if (fillBuffer() < 0) {
         trap.raiseError(errorNumberForErrno(errno));
         return false;
     }
-    return fillCount > 0;
+    return fillCount_ > 0;
+}
+
+OutputChannel::OutputChannel(int number, std::string name, OpenedFile opened)
+    : Channel(number, std::move(name), std::move(opened.file), opened.kind) {}
+
+std::uint8_t OutputChannel::write(std::string_view bytes) {
+    if (bytes.empty()) return 0;
+    const long taken = file().write(bytes);
+    if (taken < 0) return errorNumberForErrno(errno);
+    if (static_cast<std::size_t>(taken) < bytes.size()) {
+        return kind() == DeviceKind::disk ? error::diskFull : error::deviceIo;
+    }
+    column_ += static_cast<std::uint32_t>(bytes.size());
+    if (kind() == DeviceKind::disk) position_ += bytes.size();
+    return 0;
+}
+
+std::uint8_t OutputChannel::writeLineEnd() {
+    const std::uint8_t failure = write(lineEnd);
+    if (failure == 0) column_ = 0;
+    return failure;
 }
 
 FileChannels::FileChannels(ErrorTrap& trap)
@@ -51,87 +97,54 @@ FileChannels::FileChannels(ErrorTrap& trap)
 
 FileChannels::FileChannels(ErrorTrap& trap, FileStore& files) : files_(files), trap_(trap) {}
 
-FileChannels::~FileChannels() {
-    for (const auto& channel : open_) releaseFile(channel->fd);
+// Each channel's file releases itself as the table goes.
+FileChannels::~FileChannels() = default;
+
+bool FileChannels::failed(std::uint8_t failure) {
+    if (failure != 0) trap_.raiseError(failure);
+    return failure != 0;
 }
 
 bool FileChannels::mayOpen(int number, std::string_view name) {
+    std::uint8_t failure = 0;
     if (name.empty() || name.find_first_of("*?") != std::string_view::npos) {
-        trap_.raiseError(error::badFileName);
-        return false;
+        failure = error::badFileName;
+    } else if (number < 0) {
+        failure = error::badChannelNumber;
+    } else if (positionOf(number) != open_.end()) {
+        failure = error::channelAlreadyOpen;
     }
-    if (number < 0) {
-        trap_.raiseError(error::badChannelNumber);
-        return false;
-    }
-    if (positionOf(number) != open_.end()) {
-        trap_.raiseError(error::channelAlreadyOpen);
-        return false;
-    }
-    return true;
+    return !failed(failure);
 }
 
 void FileChannels::openOutput(int number, std::string_view name) {
     name = name.substr(0, maxNameLength);
     if (!mayOpen(number, name)) return;
-    auto channel = std::make_unique<OutputChannel>();
-    channel->number = number;
-    channel->name = std::string(name);
-    OpenedFile file;
-    if (const std::uint8_t failure = files_.openForWriting(channel->name, file); failure != 0) {
-        trap_.raiseError(failure);
-        return;
-    }
-    channel->fd = file.fd;
-    channel->kind = file.kind;
-    channel->sink = std::move(file.sink);
-    open_.insert(open_.begin(), std::move(channel));
+    OpenedFile opened;
+    if (failed(files_.openForWriting(std::string(name), opened))) return;
+    open_.insert(open_.begin(),
+                 std::make_unique<OutputChannel>(number, std::string(name), std::move(opened)));
 }
 
 void FileChannels::openInput(int number, std::string_view name) {
     name = name.substr(0, maxNameLength);
     if (!mayOpen(number, name)) return;
-    auto channel = std::make_unique<InputChannel>();
-    channel->number = number;
-    channel->name = std::string(name);
-    OpenedFile file;
-    if (const std::uint8_t failure = files_.openForReading(channel->name, file); failure != 0) {
-        trap_.raiseError(failure);
-        return;
-    }
-    channel->fd = file.fd;
-    channel->kind = file.kind;
-    channel->source = std::move(file.source);
-    if (channel->kind == DeviceKind::disk) channel->sizeAtOpen = file.size;
-    const bool smallFile = channel->kind == DeviceKind::disk && file.size < channelBlockSize;
-    channel->readSize =
-        static_cast<std::uint32_t>(smallFile ? std::max<std::uint64_t>(file.size, 1) : channelBlockSize);
-    channel->buffer.reset(new (std::nothrow) std::uint8_t[channel->readSize + 1]);
-    if (!channel->buffer) {
-        releaseFile(channel->fd);
-        trap_.raiseError(error::outOfMemory);
-        return;
-    }
-    channel->buffer[0] = 0;
-    // A disk file has its first block read on opening; a failed read fails
-    // the open.
-    if (channel->kind == DeviceKind::disk && channel->fillBuffer() < 0) {
-        const std::uint8_t failure = errorNumberForErrno(errno);
-        releaseFile(channel->fd);
-        trap_.raiseError(failure);
-        return;
-    }
+    OpenedFile opened;
+    if (failed(files_.openForReading(std::string(name), opened))) return;
+    auto channel = std::make_unique<InputChannel>(number, std::string(name), std::move(opened));
+    // A channel that cannot start releases its file as it goes.
+    if (failed(channel->start())) return;
     open_.insert(open_.begin(), std::move(channel));
 }
 
 void FileChannels::writeText(int number, std::string_view text) {
-    if (OutputChannel* channel = channelOf<OutputChannel>(number)) writeBytes(*channel, text);
+    if (OutputChannel* channel = channelOf<OutputChannel>(number)) failed(channel->write(text));
 }
 
 void FileChannels::writeNumber(int number, std::int32_t value) { writeText(number, numberText(value)); }
 
 void FileChannels::writeLineEnd(int number) {
-    if (OutputChannel* channel = channelOf<OutputChannel>(number)) writeLineEndOn(*channel);
+    if (OutputChannel* channel = channelOf<OutputChannel>(number)) failed(channel->writeLineEnd());
 }
 
 void FileChannels::tabTo(int number, int column) {
@@ -139,11 +152,11 @@ void FileChannels::tabTo(int number, int column) {
     if (channel == nullptr) return;
     const std::int64_t target = static_cast<std::int64_t>(column) - 1;
     if (target < 0) return;
-    if (target < channel->column && !writeLineEndOn(*channel)) return;
-    std::int64_t blanks = target - channel->column;
+    if (target < channel->column() && failed(channel->writeLineEnd())) return;
+    std::int64_t blanks = target - channel->column();
     while (blanks > 0) {
         const auto count = static_cast<std::size_t>(std::min<std::int64_t>(blanks, blankRun.size()));
-        if (!writeBytes(*channel, blankRun.substr(0, count))) return;
+        if (failed(channel->write(blankRun.substr(0, count)))) return;
         blanks -= static_cast<std::int64_t>(count);
     }
 }
@@ -151,27 +164,28 @@ void FileChannels::tabTo(int number, int column) {
 void FileChannels::closeChannel(int number) {
     const auto found = positionOf(number);
     if (found == open_.end()) return;
-    const int fd = (*found)->fd;
+    const std::unique_ptr<Channel> channel =
+        std::move(open_[static_cast<std::size_t>(found - open_.begin())]);
     open_.erase(found);
-    if (const std::uint8_t failure = releaseFile(fd); failure != 0) trap_.raiseError(failure);
+    failed(channel->release());
 }
 
 void FileChannels::closeAll() {
     std::uint8_t firstFailure = 0;
     while (!open_.empty()) {
-        const int fd = open_.front()->fd;
+        const std::unique_ptr<Channel> channel = std::move(open_.front());
         open_.erase(open_.begin());
-        const std::uint8_t failure = releaseFile(fd);
+        const std::uint8_t failure = channel->release();
         if (firstFailure == 0) firstFailure = failure;
     }
-    if (firstFailure != 0) trap_.raiseError(firstFailure);
+    failed(firstFailure);
 }
 
 InputChannel* FileChannels::inputChannel(int number) { return channelOf<InputChannel>(number); }
 
 FileChannels::ChannelList::const_iterator FileChannels::positionOf(int number) const {
     return std::find_if(open_.begin(), open_.end(),
-                        [number](const auto& channel) { return channel->number == number; });
+                        [number](const auto& channel) { return channel->number() == number; });
 }
 
 const Channel* FileChannels::find(int number) const {
@@ -189,28 +203,6 @@ Type* FileChannels::channelOf(int number) {
     auto* channel = dynamic_cast<Type*>(found->get());
     if (channel == nullptr) trap_.raiseError(error::badFileMode);
     return channel;
-}
-
-bool FileChannels::writeBytes(OutputChannel& channel, std::string_view bytes) {
-    if (bytes.empty()) return true;
-    const long taken = channel.sink->write(bytes);
-    if (taken < 0) {
-        trap_.raiseError(errorNumberForErrno(errno));
-        return false;
-    }
-    if (static_cast<std::size_t>(taken) < bytes.size()) {
-        trap_.raiseError(channel.kind == DeviceKind::disk ? error::diskFull : error::deviceIo);
-        return false;
-    }
-    channel.column += static_cast<std::uint32_t>(bytes.size());
-    if (channel.kind == DeviceKind::disk) channel.position += bytes.size();
-    return true;
-}
-
-bool FileChannels::writeLineEndOn(OutputChannel& channel) {
-    if (!writeBytes(channel, lineEnd)) return false;
-    channel.column = 0;
-    return true;
 }
 
 }  // namespace kelvodrum

@@ -1,82 +1,166 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "services/channel_files.h"
 #include "services/error_numbers.h"
 
 namespace kelvodrum {
 
 class ErrorTrap;
 
+// Input channels read their files in blocks of this many bytes. Each block is
+// one read call, so a large block costs far less per byte than a small one:
+// blocks of 64 KB to 512 KB read a large file alike, and 1 MB was slower again.
+inline constexpr std::size_t channelBlockSize = 262144;
+
+// A disk file can be read at any offset and its size is known; any other
+// device (a pipe, a terminal, a character device) is a stream.
+enum class DeviceKind { disk, device };
+
+// A file a channel holds open. Only the calls of its direction are made: a file
+// opened for reading is read, one opened for writing is written. It owns what
+// the system holds for it and releases that when destroyed, if close() has not.
+class ChannelFile {
+public:
+    virtual ~ChannelFile() = default;
+    // Up to `size` bytes into `buffer`, from `offset` on (a stream reads on
+    // from where it is): the byte count, 0 at the end, or -1 with errno set.
+    virtual long readBlock(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) = 0;
+    // Hands the bytes over in one call: the count taken, or -1 with errno set.
+    virtual long write(std::string_view bytes) = 0;
+    // Releases the file: 0, or the errno of a failed release (the file is
+    // released all the same).
+    virtual int close() = 0;
+    // The system's descriptor behind the file, or -1 when there is none.
+    virtual int descriptor() const = 0;
+};
+
+// What opening a file by name gives a channel.
+struct OpenedFile {
+    std::unique_ptr<ChannelFile> file;
+    DeviceKind kind = DeviceKind::disk;
+    // A disk file's size when it was opened; 0 for a device.
+    std::uint64_t size = 0;
+};
+
+// Where channels open files by name: the system's files, or files in memory
+// in tests.
+class FileStore {
+public:
+    virtual ~FileStore() = default;
+    // Opens the file for reading, or for writing from its start on. Gives 0
+    // with `opened` set, or the error number with nothing held.
+    virtual std::uint8_t openForReading(const std::string& name, OpenedFile& opened) = 0;
+    virtual std::uint8_t openForWriting(const std::string& name, OpenedFile& opened) = 0;
+};
+
 // What every open channel has: its number, the name it was opened by and the
 // file behind it.
 class Channel {
 public:
+    Channel(int number, std::string name, std::unique_ptr<ChannelFile> file, DeviceKind kind);
     virtual ~Channel() = default;
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
 
-    int number = 0;
-    std::string name;
-    // The descriptor to release on closing; -1 when the system holds nothing.
-    int fd = -1;
-    DeviceKind kind = DeviceKind::disk;
+    int number() const { return number_; }
+    const std::string& name() const { return name_; }
+    DeviceKind kind() const { return kind_; }
+    // The system's descriptor, or -1 when there is none.
+    int descriptor() const { return file_->descriptor(); }
+    // Releases the file: 0 or the error number of a failed release.
+    std::uint8_t release();
+
+protected:
+    ChannelFile& file() { return *file_; }
+
+private:
+    int number_;
+    std::string name_;
+    DeviceKind kind_;
+    std::unique_ptr<ChannelFile> file_;
 };
 
-// A channel opened for reading: the file is read one block at a time.
+// A channel opened for reading: the file is read one block at a time into a
+// buffer, and the reader takes its bytes from there.
 class InputChannel final : public Channel {
 public:
-    std::unique_ptr<BlockSource> source;
-    // File offset of the buffer's first byte.
-    std::uint64_t position = 0;
-    // A disk file's size when it was opened; 0 for a device.
-    std::uint64_t sizeAtOpen = 0;
-    // The next unread buffer index, and how many bytes the buffer holds.
-    std::uint32_t next = 0;
-    std::uint32_t fillCount = 0;
-    // The most bytes one read asks for: a block, but no more than a disk file
-    // held when it was opened (at least 1), so that a small file needs no
-    // large buffer. A file that grows later is still read whole, in smaller
-    // reads.
-    std::uint32_t readSize = 0;
-    // readSize bytes, and after the bytes delivered a 0 that is no part of the
-    // file, so that a scan for bytes of one kind stops there at the end of the
-    // block without counting. Made on opening, without clearing its bytes.
-    std::unique_ptr<std::uint8_t[]> buffer;
+    InputChannel(int number, std::string name, OpenedFile opened);
+
+    // Makes the buffer and, for a disk file, reads the first block: 0, or the
+    // error number (out of memory, or the failed read's).
+    std::uint8_t start();
 
     // The next unread byte, or -1 when no byte is left. Reads the next block
     // when the buffer is used up; a failed read raises its error on the trap
     // and counts as the end.
     int peekByte(ErrorTrap& trap) {
-        if (next < fillCount) return buffer[next];
-        return readNextBlock(trap) ? buffer[next] : -1;
+        if (next_ < fillCount_) return buffer_[next_];
+        return readNextBlock(trap) ? buffer_[next_] : -1;
     }
     // Consumes the byte that peekByte just gave.
-    void skipByte() { ++next; }
-    // The unread bytes of the buffer, up to its end; *bufferEnd() is 0.
-    const std::uint8_t* unreadBytes() const { return buffer.get() + next; }
-    const std::uint8_t* bufferEnd() const { return buffer.get() + fillCount; }
+    void skipByte() { ++next_; }
+    // The unread bytes of the buffer, up to its end. *bufferEnd() is a 0 that
+    // is no part of the file, so a scan for bytes of one kind stops there at
+    // the end of the block without counting.
+    const std::uint8_t* unreadBytes() const { return buffer_.get() + next_; }
+    const std::uint8_t* bufferEnd() const { return buffer_.get() + fillCount_; }
     // Consumes the bytes before `end`, an address from unreadBytes() to
     // bufferEnd().
-    void consumeUpTo(const std::uint8_t* end) { next = static_cast<std::uint32_t>(end - buffer.get()); }
-    // Reads the block at `position` into the buffer and puts the 0 after it:
-    // the byte count, or -1 with errno set and nothing held.
-    long fillBuffer();
+    void consumeUpTo(const std::uint8_t* end) { next_ = static_cast<std::uint32_t>(end - buffer_.get()); }
 
+    // How many bytes of the file have been consumed.
+    std::uint64_t bytesConsumed() const { return position_ + next_; }
+    // A disk file's size when it was opened; 0 for a device.
+    std::uint64_t sizeAtOpen() const { return sizeAtOpen_; }
+
+private:
+    // Reads the block at the read position into the buffer and puts the 0
+    // after it: the byte count, or -1 with errno set and nothing held.
+    long fillBuffer();
     bool readNextBlock(ErrorTrap& trap);
+
+    std::uint64_t sizeAtOpen_;
+    // File offset of the buffer's first byte.
+    std::uint64_t position_ = 0;
+    // The next unread buffer index, and how many bytes the buffer holds.
+    std::uint32_t next_ = 0;
+    std::uint32_t fillCount_ = 0;
+    // The most bytes one read asks for: a block, but no more than a disk file
+    // held when it was opened (at least 1), so that a small file needs no
+    // large buffer. A file that grows later is still read whole, in smaller
+    // reads.
+    std::uint32_t readSize_;
+    // readSize_ bytes and the 0 after the bytes delivered; made by start()
+    // without clearing its bytes.
+    std::unique_ptr<std::uint8_t[]> buffer_;
 };
 
-// A channel opened for writing: text and line ends go to the file as they come.
+// A channel opened for writing: text and line ends go to the file as they
+// come, each in a write of its own.
 class OutputChannel final : public Channel {
 public:
-    std::unique_ptr<LineSink> sink;
-    // Bytes written to a disk file.
-    std::uint64_t position = 0;
+    OutputChannel(int number, std::string name, OpenedFile opened);
+
+    // One write: 0 with the bytes counted in the column and position, or the
+    // error number of the failure.
+    std::uint8_t write(std::string_view bytes);
+    // CR LF, which starts the column again.
+    std::uint8_t writeLineEnd();
+
     // Bytes since the last line end.
-    std::uint32_t column = 0;
+    std::uint32_t column() const { return column_; }
+    // Bytes written to a disk file.
+    std::uint64_t position() const { return position_; }
+
+private:
+    std::uint64_t position_ = 0;
+    std::uint32_t column_ = 0;
 };
 
 // The table of open channels. Every failing operation raises its error number
@@ -126,9 +210,8 @@ private:
     // 54 (the other type) and gives nullptr otherwise.
     template <typename Type>
     Type* channelOf(int number);
-    // One write; on success the bytes count in the column and position.
-    bool writeBytes(OutputChannel& channel, std::string_view bytes);
-    bool writeLineEndOn(OutputChannel& channel);
+    // Raises a non-zero error number; gives whether it was one.
+    bool failed(std::uint8_t failure);
 
     std::unique_ptr<FileStore> ownFiles_;
     FileStore& files_;

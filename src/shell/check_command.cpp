@@ -4,16 +4,10 @@
 #include <string>
 
 #include "checker/check_report.h"
-#include "checker/entry_sink.h"
-#include "checker/hit_list.h"
-#include "checker/output_file_reader.h"
-#include "checker/report_file_name.h"
-#include "services/default_file_names.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
-#include "shell/command_failure.h"
+#include "services/file_names.h"
 #include "shell/command_line.h"
-#include "shell/command_output.h"
 #include "shell/progress_line.h"
 
 namespace kelvodrum {
@@ -23,35 +17,33 @@ namespace {
 // "check: N of SIZE bytes read (P%)" for a disk file, "check: N bytes read"
 // for a device, which has no size to show.
 std::string readingText(const InputChannel& channel) {
-    const std::uint64_t bytesRead = channel.position + channel.next;
-    if (channel.kind != DeviceKind::disk) return "check: " + std::to_string(bytesRead) + " bytes read";
-    return "check: " + progressText(bytesRead, channel.sizeAtOpen, "bytes read");
+    const std::uint64_t bytesRead = channel.bytesConsumed();
+    if (channel.kind() != DeviceKind::disk) return "check: " + std::to_string(bytesRead) + " bytes read";
+    return "check: " + progressText(bytesRead, channel.sizeAtOpen(), "bytes read");
 }
 
-// Hands every entry on to the hit list and, every so many entries, shows how
-// far the reading of the file to check has come.
-class HitsWithProgress final : public EntrySink {
+// The command's part while a file is checked: a progress line on a terminal
+// while the file is read, and which file a failure concerns.
+class CommandCheckStatus final : public CheckStatus {
 public:
-    static constexpr std::int32_t entriesBetweenLooks = 8192;
+    CommandCheckStatus(ProgressLine& progress, std::string_view fileToCheck, std::string_view reportFileName)
+        : progress_(progress), reportFileName_(reportFileName), workingOn_(fileToCheck) {}
 
-    HitsWithProgress(HitList& hits, const FileChannels& channels, ProgressLine& progress)
-        : hits_(hits), channels_(channels), progress_(progress) {}
-
-    bool take(std::int32_t index, Entry entry) override {
-        if (index % entriesBetweenLooks == 0) showProgress();
-        return hits_.take(index, entry);
+    void entriesRead(const InputChannel& channel) override {
+        progress_.update(ProgressLine::Clock::now(), [&] { return readingText(channel); });
     }
+    void fileRead() override {
+        progress_.clear();
+        workingOn_ = reportFileName_;
+    }
+
+    // The file whose operation failed, once one has.
+    std::string_view workingOn() const { return workingOn_; }
 
 private:
-    void showProgress() {
-        const InputChannel* channel = channels_.findInput(fileToCheckChannel);
-        if (channel == nullptr) return;
-        progress_.update(ProgressLine::Clock::now(), [&] { return readingText(*channel); });
-    }
-
-    HitList& hits_;
-    const FileChannels& channels_;
     ProgressLine& progress_;
+    std::string_view reportFileName_;
+    std::string_view workingOn_;
 };
 
 }  // namespace
@@ -60,33 +52,24 @@ CommandOutcome runCheckCommand(const CheckOptions& options, std::FILE* out, std:
     ErrorTrap trap;
     FileChannels channels(trap);
     const CommandFailure failure(trap, channels);
-    RunPass pass(trap);
+    RunPass pass(channels);
 
-    std::string fileToCheck = options.fileToCheck;
-    if (fileToCheck.empty()) fileToCheck = defaultOutputFileName;
-    std::string reportFileName = upperCaseFileName(options.reportFile);
-    if (reportFileName.empty()) reportFileName = defaultReportFileName;
+    const std::string fileToCheck =
+        options.fileToCheck.empty() ? std::string(defaultOutputFileName) : options.fileToCheck;
+    const std::string reportFileName = screenReportFileName(options.reportFile);
 
     ProgressLine progress(err, ProgressLine::isTerminal(err), ProgressLine::Clock::now());
-    std::int32_t entryCount = 0;
-    HitList hits;
-    HitsWithProgress sink(hits, channels, progress);
-    std::string_view workingOn = fileToCheck;
-    readOutputFile(pass, channels, fileToCheck, entryCount, sink);
+    CommandCheckStatus status(progress, fileToCheck, reportFileName);
+    const CheckResult result = checkOutputFile(pass, fileToCheck, reportFileName, status);
     progress.clear();
 
-    std::int32_t hitCount = 0;
-    if (!pass.restart()) workingOn = reportFileName;
-    writeCheckReport(pass, channels, reportFileName, fileToCheck, entryCount, hits, hitCount);
-    pass([&] { channels.closeAll(); });
-
-    if (pass.restart()) {
-        std::fputs(failureLine(workingOn, failure.number()).c_str(), err);
+    if (pass.abandoned()) {
+        std::fputs(failureLine(status.workingOn(), failure.number()).c_str(), err);
         return CommandOutcome::failed;
     }
-    const std::string summary = std::to_string(entryCount) + " entries checked, " + std::to_string(hitCount) +
-                                (hitCount == 1 ? " hit" : " hits") + ", report written to " + reportFileName +
-                                "\n";
+    const std::string summary = std::to_string(result.entryCount) + " entries checked, " +
+                                std::to_string(result.hitCount) + (result.hitCount == 1 ? " hit" : " hits") +
+                                ", report written to " + reportFileName + "\n";
     return printLine(summary, out, err) ? CommandOutcome::done : CommandOutcome::failed;
 }
 

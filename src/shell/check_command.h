@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shell/command_outcome.h"
+#include "shell/command_main.h"
 
 namespace kelvodrum {
 

@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
-#include "generator/local_clock.h"
+#include "generator/clock_seed.h"
 
 namespace kelvodrum {
 
@@ -38,5 +39,19 @@ struct CommandLine {
 // options and operands in any order, "--" ends the options). No arguments at
 // all means the full-screen program. getopt_long may reorder argv.
 CommandLine parseCommandLine(int argc, char** argv);
+
+// "YYYY-MM-DD HH:MM:SS" with an optional ".mmm" (three digits of
+// milliseconds), read as a local date and time. Nothing for any other form or
+// for a date or time that cannot be (February 30, 24:00:00, a year 0).
+std::optional<LocalDateTime> parseLocalTime(std::string_view text);
+
+// What --help prints: the manual's synopsis in brief.
+std::string_view usageText();
+
+// What --version prints: the program's name and version, one line.
+std::string versionText();
+
+// The two lines after a usage error: what is wrong, then where to look.
+std::string usageErrorText(std::string_view problem);
 
 }  // namespace kelvodrum

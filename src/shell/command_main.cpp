@@ -1,14 +1,17 @@
 #include "shell/command_main.h"
 
-#include <cstdio>
+#include <signal.h>
+#include <unistd.h>
 
-#include "generator/local_clock.h"
+#include <cerrno>
+#include <csignal>
+
+#include "services/error_numbers.h"
+#include "services/error_trap.h"
+#include "services/file_channels.h"
 #include "shell/check_command.h"
 #include "shell/command_line.h"
-#include "shell/command_output.h"
-#include "shell/command_signals.h"
 #include "shell/generate_command.h"
-#include "shell/usage_text.h"
 
 namespace kelvodrum {
 
@@ -17,6 +20,45 @@ namespace {
 constexpr int exitDone = 0;
 constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
+
+volatile std::sig_atomic_t interruptFlag = 0;
+
+void noteInterrupt(int) { interruptFlag = 1; }
+
+// A write to a closed pipe or past the file-size limit fails with an error
+// (EPIPE, EFBIG) that the command reports, as the screen runs do, instead of
+// ending the program.
+void ignoreFileSignals() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// Ctrl+C (SIGINT) becomes a request that the command looks at when it can
+// stop cleanly. Left alone when SIGINT was ignored at start-up (a background
+// job of a shell without job control).
+void catchInterrupt() {
+    struct sigaction previous {};
+    if (sigaction(SIGINT, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = &noteInterrupt;
+    sigemptyset(&action.sa_mask);
+    // Interrupted writes go on where they stopped: the line being written is finished.
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+}
+
+// Ends the program by SIGINT itself, so that the shell that started it sees
+// an interrupted command (status 130) and stops a script or loop too.
+[[noreturn]] void endByInterrupt() {
+    std::signal(SIGINT, SIG_DFL);
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
+    raise(SIGINT);
+    // Only if the signal could not end the program.
+    _exit(128 + SIGINT);
+}
 
 int exitStatus(CommandOutcome outcome) {
     switch (outcome) {
@@ -31,6 +73,34 @@ int exitStatus(CommandOutcome outcome) {
 }
 
 }  // namespace
+
+bool interruptRequested() { return interruptFlag != 0; }
+
+std::string failureLine(std::string_view name, std::uint8_t number) {
+    return "kelvodrum: " + std::string(name) + ": " + std::string(errorDescription(number)) + " (error " +
+           std::to_string(number) + ")\n";
+}
+
+bool printLine(std::string_view text, std::FILE* out, std::FILE* err) {
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (std::fflush(out) == 0 && written) return true;
+    const int cause = errno != 0 ? errno : EIO;
+    std::fputs(failureLine("standard output", errorNumberForErrno(cause)).c_str(), err);
+    return false;
+}
+
+CommandFailure::CommandFailure(ErrorTrap& trap, FileChannels& channels) : trap_(trap) {
+    trap_.arm([this, &channels] {
+        if (number_ == 0) number_ = trap_.errorNumber();
+        trap_.clearError();
+        channels.closeAll();
+        // A failing close is not news once the command has failed.
+        trap_.clearError();
+    });
+}
+
+CommandFailure::~CommandFailure() { trap_.disarm(); }
 
 int runCommandLine(int argc, char** argv) {
     const CommandLine line = parseCommandLine(argc, argv);

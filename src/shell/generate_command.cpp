@@ -4,16 +4,12 @@
 #include <string>
 
 #include "generator/clock_seed.h"
-#include "generator/output_lines.h"
-#include "generator/output_years.h"
+#include "generator/output_file.h"
 #include "generator/random_source.h"
-#include "services/default_file_names.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
-#include "shell/command_failure.h"
+#include "services/file_names.h"
 #include "shell/command_line.h"
-#include "shell/command_output.h"
-#include "shell/frozen_clock.h"
 #include "shell/progress_line.h"
 
 namespace kelvodrum {
@@ -29,6 +25,35 @@ std::int32_t seedFor(const GenerateOptions& options, RandomSource& random, Local
     return clockSeed(random, clock);
 }
 
+// The command's part while the years are written: as many years as asked
+// for, fewer when a stop is requested, with a progress line on a terminal.
+class CommandGenerateStatus final : public GenerateStatus {
+public:
+    CommandGenerateStatus(std::int32_t years, ProgressLine& progress,
+                          const std::function<bool()>& stopRequested)
+        : years_(years), progress_(progress), stopRequested_(stopRequested) {}
+
+    bool anotherYear(std::int32_t) override {
+        ++yearsWritten_;
+        progress_.update(ProgressLine::Clock::now(), [&] {
+            return "generate: " + progressText(static_cast<unsigned long long>(yearsWritten_),
+                                               static_cast<unsigned long long>(years_), "years written");
+        });
+        if (yearsWritten_ >= years_) return false;
+        stopped_ = stopRequested_();
+        return !stopped_;
+    }
+
+    bool stopped() const { return stopped_; }
+
+private:
+    std::int32_t years_;
+    ProgressLine& progress_;
+    const std::function<bool()>& stopRequested_;
+    std::int32_t yearsWritten_ = 0;
+    bool stopped_ = false;
+};
+
 }  // namespace
 
 CommandOutcome runGenerateCommand(const GenerateOptions& options, LocalClock& clock, std::FILE* out,
@@ -39,40 +64,23 @@ CommandOutcome runGenerateCommand(const GenerateOptions& options, LocalClock& cl
     ErrorTrap trap;
     FileChannels channels(trap);
     const CommandFailure failure(trap, channels);
-    RunPass pass(trap);
+    RunPass pass(channels);
 
     const std::int32_t seed = seedFor(options, random, clock);
-    pass([&] { random.seed(seed); });
-    std::int32_t combinationCount = 0;
-    pass([&] { channels.openOutput(generatedFileChannel, outputFileName); });
-
+    random.seed(seed);
     ProgressLine progress(err, ProgressLine::isTerminal(err), ProgressLine::Clock::now());
-    std::int32_t yearsWritten = 0;
-    bool stopped = false;
-    if (!pass.restart()) {
-        writeOutputYears(pass, channels, random, combinationCount, [&] {
-            ++yearsWritten;
-            progress.update(ProgressLine::Clock::now(), [&] {
-                return "generate: " + progressText(static_cast<unsigned long long>(yearsWritten),
-                                                   static_cast<unsigned long long>(options.years),
-                                                   "years written");
-            });
-            if (yearsWritten >= options.years) return false;
-            stopped = stopRequested();
-            return !stopped;
-        });
-    }
-    pass([&] { channels.closeAll(); });
+    CommandGenerateStatus status(options.years, progress, stopRequested);
+    const std::int32_t lineCount = generateOutputFile(pass, outputFileName, random, status);
     progress.clear();
 
-    if (pass.restart()) {
+    if (pass.abandoned()) {
         std::fputs(failureLine(outputFileName, failure.number()).c_str(), err);
         return CommandOutcome::failed;
     }
-    const std::string summary = std::to_string(combinationCount) + " combinations written to " +
-                                outputFileName + " from seed " + std::to_string(seed) + "\n";
+    const std::string summary = std::to_string(lineCount) + " combinations written to " + outputFileName +
+                                " from seed " + std::to_string(seed) + "\n";
     if (!printLine(summary, out, err)) return CommandOutcome::failed;
-    return stopped ? CommandOutcome::interrupted : CommandOutcome::done;
+    return status.stopped() ? CommandOutcome::interrupted : CommandOutcome::done;
 }
 
 }  // namespace kelvodrum

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "shell/command_outcome.h"
+#include "shell/command_main.h"
 
 namespace kelvodrum {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "console/cp437_text.h"
 #include "console/key_input.h"
-#include "console/screen_codes.h"
+#include "console/screen_layout.h"
 #include "console/text_screen.h"
+#include "services/cp437_text.h"
 
 namespace kelvodrum {
 
@@ -14,47 +14,42 @@ namespace {
 constexpr int menuPage = 2;
 constexpr int shownPage = 1;
 
-struct Placed {
-    int row;
-    int column;
-    std::string text;
-};
-
-std::string frameRule(int left, int right) {
-    return charText(left) + repeatChar(33, glyph::doubleHorizontal) + charText(right);
-}
+// The menu's frame: double rules between single sides, 33 cells inside.
+std::string frameRule(int left, int right) { return boxEdge(left, glyph::doubleHorizontal, 33, right); }
 std::string frameRow(const char* words) {
     return charText(glyph::vertical) + words + charText(glyph::vertical);
 }
 
 void drawMenu(TextScreen& screen) {
     const std::string notice = " Kelvodrum: pick-3 dates for the terminal, free under the MIT License ";
-    const Placed lines[] = {
-        {1, 5, charText(glyph::degree) + notice + charText(glyph::degree)},
+    const PlacedText lines[] = {
+        {1, 5, charText(glyph::degree) + notice + charText(glyph::degree), LineEnd::newLine},
         {2, 5,
          repeatChar(2, glyph::degree) + " Kelvodrum.EXE, version 1.1, October 2002 (2 WE) - 32bit DOS " +
-             charText(glyph::degree)},
-        {4, 10, "This program simulates random pick-3 combinations"},
-        {5, 10, "for each day of the year, in a continuous cycle."},
-        {6, 10, "Then the program checks if a combination is equal to"},
-        {7, 10, "its corresponding date in the American format."},
-        {9, 10, "Inspired by the New York lottery drawing 9,1,1 on"},
-        {10, 10, "September 11, 2002 (date expressed as 9/11)."},
-        {15, 16, frameRule(glyph::downSingleRightDouble, glyph::downSingleLeftDouble)},
-        {16, 16, frameRow("  Select your choice:            ")},
-        {17, 16, frameRule(glyph::verticalSingleRightDouble, glyph::verticalSingleLeftDouble) + " "},
-        {18, 16, frameRow("  <G> Generate dates and pick-3  ")},
-        {19, 16, frameRule(glyph::verticalSingleRightDouble, glyph::verticalSingleLeftDouble)},
-        {20, 16, frameRow("  <C> Check for dates = pick-3   ")},
-        {21, 16, frameRule(glyph::verticalSingleRightDouble, glyph::verticalSingleLeftDouble)},
-        {22, 16, frameRow("  <X> Exit Program               ")},
-        {23, 16, frameRule(glyph::upSingleRightDouble, glyph::upSingleLeftDouble)},
+             charText(glyph::degree),
+         LineEnd::newLine},
+        {4, 10, "This program simulates random pick-3 combinations", LineEnd::newLine},
+        {5, 10, "for each day of the year, in a continuous cycle.", LineEnd::newLine},
+        {6, 10, "Then the program checks if a combination is equal to", LineEnd::newLine},
+        {7, 10, "its corresponding date in the American format.", LineEnd::newLine},
+        {9, 10, "Inspired by the New York lottery drawing 9,1,1 on", LineEnd::newLine},
+        {10, 10, "September 11, 2002 (date expressed as 9/11).", LineEnd::newLine},
+        {15, 16, frameRule(glyph::downSingleRightDouble, glyph::downSingleLeftDouble), LineEnd::newLine},
+        {16, 16, frameRow("  Select your choice:            "), LineEnd::newLine},
+        // This rule is one blank longer than the others: the frame has always
+        // been drawn so, and the blank covers nothing the menu shows.
+        {17, 16, frameRule(glyph::verticalSingleRightDouble, glyph::verticalSingleLeftDouble) + " ",
+         LineEnd::newLine},
+        {18, 16, frameRow("  <G> Generate dates and pick-3  "), LineEnd::newLine},
+        {19, 16, frameRule(glyph::verticalSingleRightDouble, glyph::verticalSingleLeftDouble),
+         LineEnd::newLine},
+        {20, 16, frameRow("  <C> Check for dates = pick-3   "), LineEnd::newLine},
+        {21, 16, frameRule(glyph::verticalSingleRightDouble, glyph::verticalSingleLeftDouble),
+         LineEnd::newLine},
+        {22, 16, frameRow("  <X> Exit Program               "), LineEnd::newLine},
+        {23, 16, frameRule(glyph::upSingleRightDouble, glyph::upSingleLeftDouble), LineEnd::newLine},
     };
-    for (const Placed& line : lines) {
-        screen.moveCursor(line.row, line.column);
-        screen.print(line.text);
-        screen.newLine();
-    }
+    drawPlaced(screen, lines);
 }
 
 }  // namespace

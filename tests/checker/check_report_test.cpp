@@ -10,11 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "checker/hit_list.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
-#include "services/memory_files.h"
 #include "support/child_process.h"
+#include "support/memory_files.h"
 #include "support/temp_folder.h"
 
 namespace kelvodrum {
@@ -49,9 +48,8 @@ ReportOutcome writeReport(const std::vector<Entry>& list, const std::string& fil
     HitList hits;
     std::int32_t entryCount = 0;
     for (const Entry& entry : list) EXPECT_TRUE(hits.take(++entryCount, entry));
-    RunPass pass(trap);
-    writeCheckReport(pass, channels, folder.path("REPORT.CHK"), fileToCheck, entryCount, hits,
-                     outcome.hitCount);
+    RunPass pass(channels);
+    outcome.hitCount = writeCheckReport(pass, folder.path("REPORT.CHK"), fileToCheck, entryCount, hits);
     EXPECT_TRUE(channels.empty());
     outcome.bytes = folder.read("REPORT.CHK");
     return outcome;
@@ -104,11 +102,11 @@ TEST(CheckReportTest, HitIndexOfNineOrTenDigitsIsWrittenWhole) {
     TempFolder folder;
     ErrorTrap trap;
     FileChannels channels(trap);
-    RunPass pass(trap);
+    RunPass pass(channels);
     channels.openOutput(checkReportChannel, folder.path("rows.chk"));
-    writeHitRow(pass, channels, 99999999, Entry{7, 7});
-    writeHitRow(pass, channels, 123456789, Entry{7, 7});
-    writeHitRow(pass, channels, 2147483647, Entry{911, 911});
+    writeHitRow(pass, 99999999, Entry{7, 7});
+    writeHitRow(pass, 123456789, Entry{7, 7});
+    writeHitRow(pass, 2147483647, Entry{911, 911});
     channels.closeChannel(checkReportChannel);
     EXPECT_EQ(folder.read("rows.chk"), "99999999" + blanks(6) + " 7 " + blanks(7) + " 7 " + crlf +  //
                                            "123456789" + blanks(5) + " 7 " + blanks(7) + " 7 " + crlf +
@@ -130,12 +128,12 @@ TEST(CheckReportTest, HitRowLineNumbersRightAlignInEightPlacesAndAreNeverCut) {
         {std::numeric_limits<std::int32_t>::min(), "-2147483648"},
     };
     for (const auto& c : cases) {
-        MemoryFiles files;
+        testing::MemoryFiles files;
         ErrorTrap trap;
         FileChannels channels(trap, files);
-        RunPass pass(trap);
+        RunPass pass(channels);
         channels.openOutput(checkReportChannel, "rows.chk");
-        writeHitRow(pass, channels, c.index, Entry{7, 7});
+        writeHitRow(pass, c.index, Entry{7, 7});
         const std::string bytes(files.bytes("rows.chk"));
         // The number ends where the blanks up to the date begin.
         EXPECT_EQ(bytes.substr(0, bytes.find_first_of(' ', bytes.find_first_not_of(' '))), c.text) << c.index;
@@ -157,11 +155,10 @@ TEST(CheckReportTest, ReportInAMissingFolderRaisesBeforeWriting) {
     trap.arm([&] { handledError = trap.errorNumber(); });
     FileChannels channels(trap);
     HitList hits;
-    std::int32_t hitCount = 0;
-    RunPass pass(trap);
-    writeCheckReport(pass, channels, folder.path("no-such-folder/R.CHK"), "x", 0, hits, hitCount);
+    RunPass pass(channels);
+    writeCheckReport(pass, folder.path("no-such-folder/R.CHK"), "x", 0, hits);
     EXPECT_EQ(handledError, error::pathNotFound);
-    EXPECT_TRUE(pass.restart());
+    EXPECT_TRUE(pass.abandoned());
     EXPECT_FALSE(folder.exists("no-such-folder"));
 }
 
@@ -182,9 +179,8 @@ TEST(CheckReportTest, FullDiskStopsTheReportAndKeepsWhatWasWritten) {
         FileChannels channels(trap);
         HitList hits;
         for (std::int32_t i = 1; i <= 20; ++i) hits.take(i, Entry{911, 911});
-        std::int32_t hitCount = 0;
-        RunPass pass(trap);
-        writeCheckReport(pass, channels, path, "Kelvodrum.DAT", 20, hits, hitCount);
+        RunPass pass(channels);
+        writeCheckReport(pass, path, "Kelvodrum.DAT", 20, hits);
         return handlerRuns == 1 ? handledError : 101;
     });
     EXPECT_EQ(status, error::diskFull);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/hit_list.h"
+#include "checker/check_report.h"
 #include "checker/reader_fixture.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
@@ -42,7 +42,7 @@ TEST_P(ReaderTest, ReadsTheEntriesAndRaisesWhereTheFileEnds) {
     const auto outcome = readFile(folder.write("fields.dat", c.bytes));
     EXPECT_EQ(outcome.entries, c.entries);
     EXPECT_EQ(outcome.handledError, c.error);
-    EXPECT_EQ(outcome.restarted, c.error != 0);
+    EXPECT_EQ(outcome.abandoned, c.error != 0);
     // On an error the channel stays open for the error screen to close.
     EXPECT_EQ(outcome.channelStillOpen, c.error != 0);
 }
@@ -187,7 +187,7 @@ TEST(ReaderFileTest, MissingFileRaisesFileNotFoundAndReadsNothing) {
     TempFolder folder;
     const auto outcome = readFile(folder.path("missing.dat"));
     EXPECT_EQ(outcome.handledError, error::fileNotFound);
-    EXPECT_TRUE(outcome.restarted);
+    EXPECT_TRUE(outcome.abandoned);
     EXPECT_TRUE(outcome.entries.empty());
     EXPECT_FALSE(outcome.channelStillOpen);
 }
@@ -199,10 +199,9 @@ TEST(ReaderFileTest, FirstFieldErrorStillReadsTheSecondBeforeTheTest) {
     int handlerRuns = 0;
     trap.arm([&] { ++handlerRuns; });
     FileChannels channels(trap);
-    std::int32_t entryCount = 0;
     testing::EntryRecorder entries;
-    RunPass pass(trap);
-    readOutputFile(pass, channels, folder.write("blanks.dat", "  "), entryCount, entries);
+    RunPass pass(channels);
+    const std::int32_t entryCount = readOutputFile(pass, folder.write("blanks.dat", "  "), entries);
     EXPECT_EQ(handlerRuns, 1);
     EXPECT_EQ(entryCount, 1);
 }
@@ -210,14 +209,12 @@ TEST(ReaderFileTest, FirstFieldErrorStillReadsTheSecondBeforeTheTest) {
 TEST(ReaderFileTest, WithoutAHandlerTheReadingGoesOn) {
     TempFolder folder;
     ErrorTrap trap;
-    trap.arm(nullptr);
+    trap.disarm();
     FileChannels channels(trap);
-    std::int32_t entryCount = 0;
     testing::EntryRecorder entries;
-    RunPass pass(trap);
-    readOutputFile(pass, channels, folder.write("odd.dat", "101  741\r\n\r\n102  203\r\n"), entryCount,
-                   entries);
-    EXPECT_FALSE(pass.restart());
+    RunPass pass(channels);
+    readOutputFile(pass, folder.write("odd.dat", "101  741\r\n\r\n102  203\r\n"), entries);
+    EXPECT_FALSE(pass.abandoned());
     EXPECT_EQ(entries.pairs, (EntryPairs{{101, 741}, {0, 102}, {203, 0}}));
     EXPECT_TRUE(channels.empty());
 }
@@ -259,10 +256,9 @@ TEST(ReaderFileTest, RunningOutOfMemoryRaisesOutOfMemory) {
             int handledError = 0;
             trap.arm([&] { handledError = trap.errorNumber(); });
             FileChannels channels(trap);
-            std::int32_t entryCount = 0;
             HitList hits;
-            RunPass pass(trap);
-            readOutputFile(pass, channels, path, entryCount, hits);
+            RunPass pass(channels);
+            readOutputFile(pass, path, hits);
             return hits.size() > 0 ? handledError : 102;
         } catch (...) {
             return 103;  // an exception crossed the reader
@@ -302,12 +298,11 @@ TEST(EntryCountTest, CountStopsBelowTheSigned32BitLimit) {
     EXPECT_FALSE(entryCountCanGrow(std::numeric_limits<std::int32_t>::max()));
 }
 
-TEST(HitListTest, KeepsOnlyTheHitsInFileOrderAcrossBlocksAndClears) {
+TEST(HitListTest, KeepsOnlyTheHitsInFileOrder) {
     HitList hits;
-    const auto total = static_cast<std::int32_t>(HitList::blockHits * 2 + 1);
     // Every entry a hit but each third, whose pick-3 number differs by one.
     std::vector<Hit> expected;
-    for (std::int32_t i = 1; i <= total + total / 2; ++i) {
+    for (std::int32_t i = 1; i <= 30000; ++i) {
         const bool hit = i % 3 != 0;
         ASSERT_TRUE(hits.take(i, Entry{-i, hit ? -i : -i + 1}));
         if (hit) expected.push_back(Hit{i, -i});
@@ -317,31 +312,6 @@ TEST(HitListTest, KeepsOnlyTheHitsInFileOrderAcrossBlocksAndClears) {
         ASSERT_EQ(hits[k].index, expected[k].index);
         ASSERT_EQ(hits[k].number, expected[k].number);
     }
-    EXPECT_EQ(hits.bytesReserved() / HitList::blockHits / sizeof(Hit), 3u);
-    hits.clear();
-    EXPECT_EQ(hits.size(), 0u);
-    EXPECT_EQ(hits.bytesReserved(), 0u);
-}
-
-TEST(ReaderFileTest, TheCountStopsAt2147483647WithOutOfMemory) {
-    // A count that starts one short of the limit: the first entry reaches it,
-    // the second would pass it.
-    TempFolder folder;
-    ErrorTrap trap;
-    int handledError = 0;
-    trap.arm([&] { handledError = trap.errorNumber(); });
-    FileChannels channels(trap);
-    std::int32_t entryCount = std::numeric_limits<std::int32_t>::max() - 1;
-    HitList hits;
-    RunPass pass(trap);
-    readOutputFile(pass, channels, folder.write("two.dat", "911  911\r\n101  101\r\n"), entryCount, hits);
-    EXPECT_EQ(handledError, error::outOfMemory);
-    EXPECT_TRUE(pass.restart());
-    EXPECT_EQ(entryCount, std::numeric_limits<std::int32_t>::max());
-    ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].index, std::numeric_limits<std::int32_t>::max());
-    EXPECT_EQ(hits[0].number, 911);
-    EXPECT_NE(channels.find(fileToCheckChannel), nullptr);
 }
 
 }  // namespace

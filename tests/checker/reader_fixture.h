@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "checker/entry_sink.h"
 #include "checker/output_file_reader.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
@@ -33,7 +32,7 @@ public:
 struct ReadOutcome {
     EntryPairs entries;
     int handledError = 0;  // the error number the handler saw, 0 when it never ran
-    bool restarted = false;
+    bool abandoned = false;
     bool channelStillOpen = false;
 };
 
@@ -42,14 +41,13 @@ inline ReadOutcome readFile(const std::string& path) {
     ReadOutcome outcome;
     trap.arm([&] { outcome.handledError = trap.errorNumber(); });
     FileChannels channels(trap);
-    std::int32_t entryCount = 0;
     EntryRecorder entries;
-    RunPass pass(trap);
-    readOutputFile(pass, channels, path, entryCount, entries);
+    RunPass pass(channels);
+    const std::int32_t entryCount = readOutputFile(pass, path, entries);
     EXPECT_EQ(entryCount, static_cast<std::int32_t>(entries.pairs.size()));
     EXPECT_TRUE(entries.indexesInOrder);
     outcome.entries = entries.pairs;
-    outcome.restarted = pass.restart();
+    outcome.abandoned = pass.abandoned();
     outcome.channelStillOpen = channels.find(fileToCheckChannel) != nullptr;
     return outcome;
 }

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "generator/clock_seed.h"
-#include "generator/local_clock.h"
 #include "services/x87_reference.h"
 
 namespace kelvodrum {

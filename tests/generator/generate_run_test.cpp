@@ -8,23 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "console/key_input.h"
-#include "console/line_editor.h"
-#include "console/recording_display.h"
-#include "console/scripted_key_port.h"
-#include "console/text_screen.h"
-#include "generator/day_table.h"
 #include "generator/random_source.h"
 #include "generator/scripted_clock.h"
-#include "services/error_trap.h"
-#include "services/file_channels.h"
-#include "services/run_context.h"
-#include "support/temp_folder.h"
+#include "support/run_fixture.h"
 
 namespace kelvodrum {
 namespace {
-
-using std::chrono::milliseconds;
 
 constexpr std::string_view firstScreenLine = "This function simulates random pick-3 combinations";
 constexpr std::string_view promptTitle = " Name the OUTPUT file";
@@ -40,42 +29,15 @@ bool shows(const ScreenPage& page, int row, int column, std::string_view text) {
     return textAt(page, row, column, text.size()) == text;
 }
 
-// A GENERATE run as the menu starts it: page 1 shown and written, yellow on
-// green, cursor hidden, in a folder of its own so the default name lands there.
-class GenerateRunTest : public ::testing::Test {
+// A GENERATE run as the menu starts it, with the clock at noon.
+class GenerateRunTest : public testing::RunFixture {
 protected:
-    GenerateRunTest() {
-        screen.setColor(14, 2);
-        screen.setCursorVisible(false);
-    }
-    void SetUp() override {
-        previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(folder.path(""));
-    }
-    void TearDown() override { std::filesystem::current_path(previousFolder); }
-
-    // Keys that arrive the given milliseconds after the start; the clock moves
-    // only while the run waits for a key, so each wait ends when they come.
-    void typeAt(int millisecondsFromStart, std::string bytes) {
-        port.arrive(port.clock + milliseconds(millisecondsFromStart), std::move(bytes));
-    }
-
     int framesShowing(int row, int column, std::string_view text) const {
         int count = 0;
         for (const ScreenPage& frame : display.frames) count += shows(frame, row, column, text);
         return count;
     }
 
-    testing::TempFolder folder;
-    std::filesystem::path previousFolder;
-    testing::RecordingDisplay display;
-    TextScreen screen{80, 25, display, true};
-    testing::ScriptedKeyPort port;
-    KeyInput keys{port};
-    LineEditor editor{screen, keys};
-    ErrorTrap trap;
-    FileChannels channels{trap};
-    RunContext context{screen, keys, editor, channels, trap};
     RandomSource random;
     ScriptedClock clock{{{2002, 10, 5, 12, 0, 0, 0}}};
 };

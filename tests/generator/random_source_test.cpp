@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "generator/local_clock.h"
+#include "generator/clock_seed.h"
 
 namespace kelvodrum {
 namespace {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "generator/local_clock.h"
+#include "generator/clock_seed.h"
 
 namespace kelvodrum {
 

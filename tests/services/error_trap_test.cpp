@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "services/file_channels.h"
+
 namespace kelvodrum {
 namespace {
 
@@ -40,7 +42,7 @@ TEST(ErrorTrap, WithoutAHandlerTheErrorIsDropped) {
 
     int handled = 0;
     trap.arm([&] { ++handled; });
-    trap.arm({});
+    trap.disarm();
     trap.raiseError(70);
     EXPECT_FALSE(trap.testError());
     EXPECT_EQ(handled, 0);
@@ -60,7 +62,8 @@ TEST(RunPass, TheFailingStatementFinishesThenTheHandlerRunsAndTheRestIsSkipped) 
     std::string trace;
     trap.arm([&] { trace += "[handler]"; });
 
-    RunPass pass(trap);
+    FileChannels channels(trap);
+    RunPass pass(channels);
     pass([&] { trace += "a"; });
     pass([&] {
         trace += "b";
@@ -68,20 +71,22 @@ TEST(RunPass, TheFailingStatementFinishesThenTheHandlerRunsAndTheRestIsSkipped) 
         trace += "c";
     });
     pass([&] { trace += "d"; });
+    pass.test();
     EXPECT_EQ(trace, "abc[handler]");
-    EXPECT_TRUE(pass.restart());
+    EXPECT_TRUE(pass.abandoned());
 }
 
 TEST(RunPass, WithoutAHandlerEveryStatementRuns) {
     ErrorTrap trap;
     std::string trace;
-    RunPass pass(trap);
+    FileChannels channels(trap);
+    RunPass pass(channels);
     pass([&] {
         trace += "a";
         trap.raiseError(61);
     })([&] { trace += "b"; });
     EXPECT_EQ(trace, "ab");
-    EXPECT_FALSE(pass.restart());
+    EXPECT_FALSE(pass.abandoned());
     EXPECT_FALSE(trap.pending());
 }
 

@@ -8,7 +8,7 @@
 
 #include "services/error_trap.h"
 #include "services/file_channels.h"
-#include "services/memory_files.h"
+#include "support/memory_files.h"
 #include "support/temp_folder.h"
 
 namespace kelvodrum {
@@ -43,14 +43,13 @@ TEST_F(FileChannelRead, BlocksGiveEveryByteInOrder) {
     channels.openInput(5, folder.write("in.DAT", content));
     InputChannel* channel = channels.inputChannel(5);
     ASSERT_NE(channel, nullptr);
-    EXPECT_EQ(channel->fillCount, channelBlockSize);
     EXPECT_EQ(channel->bufferEnd() - channel->unreadBytes(), static_cast<std::ptrdiff_t>(channelBlockSize));
     EXPECT_EQ(*channel->bufferEnd(), 0);
 
     EXPECT_EQ(readAll(*channel, trap), content);
     EXPECT_FALSE(trap.pending());
-    EXPECT_EQ(channel->position, size);
-    EXPECT_EQ(channel->fillCount, 0u);
+    EXPECT_EQ(channel->bytesConsumed(), size);
+    EXPECT_EQ(channel->bufferEnd(), channel->unreadBytes());
     EXPECT_EQ(channel->peekByte(trap), -1);
     EXPECT_EQ(folder.read("in.DAT"), content);
 }
@@ -114,8 +113,8 @@ TEST_F(FileChannelRead, AFifoIsReadAsWhateverItsWriterSends) {
     ::close(holder);
     InputChannel* channel = channels.inputChannel(5);
     ASSERT_NE(channel, nullptr);
-    EXPECT_EQ(channel->kind, DeviceKind::device);
-    EXPECT_EQ(channel->fillCount, 0u);
+    EXPECT_EQ(channel->kind(), DeviceKind::device);
+    EXPECT_EQ(channel->bufferEnd(), channel->unreadBytes());
     EXPECT_EQ(readAll(*channel, trap), content);
     EXPECT_FALSE(trap.pending());
     int status = 0;
@@ -138,21 +137,24 @@ TEST_F(FileChannelRead, AFailedReadEndsTheInputAndRaisesItsError) {
     channels.openInput(5, folder.write("in.DAT", everyByteValue(2 * channelBlockSize)));
     InputChannel* channel = channels.inputChannel(5);
     ASSERT_NE(channel, nullptr);
-    // The descriptor closed behind the channel's back: the next block fails.
-    ::close(channel->fd);
+    // A write-only descriptor put in place of the channel's behind its back:
+    // the next block fails.
+    const int writeOnly = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writeOnly, 0);
+    ASSERT_EQ(::dup2(writeOnly, channel->descriptor()), channel->descriptor());
+    ::close(writeOnly);
     for (std::size_t i = 0; i < channelBlockSize; ++i) {
         ASSERT_GE(channel->peekByte(trap), 0);
         channel->skipByte();
     }
     EXPECT_EQ(channel->peekByte(trap), -1);
     EXPECT_EQ(trap.errorNumber(), error::internal);
-    EXPECT_EQ(channel->fillCount, 0u);
-    channel->fd = -1;
+    EXPECT_EQ(channel->bufferEnd(), channel->unreadBytes());
 }
 
 // The same channels on files held in memory: no descriptor, the same blocks.
 TEST(MemoryFileChannels, ReadInBlocksAndWriteWithoutTheDisk) {
-    MemoryFiles files;
+    testing::MemoryFiles files;
     const std::string content = everyByteValue(channelBlockSize + 300);
     files.add("in.DAT", content);
     ErrorTrap trap;
@@ -161,10 +163,10 @@ TEST(MemoryFileChannels, ReadInBlocksAndWriteWithoutTheDisk) {
     channels.openInput(5, "in.DAT");
     InputChannel* channel = channels.inputChannel(5);
     ASSERT_NE(channel, nullptr);
-    EXPECT_EQ(channel->fd, -1);
-    EXPECT_EQ(channel->fillCount, channelBlockSize);
+    EXPECT_EQ(channel->descriptor(), -1);
+    EXPECT_EQ(channel->bufferEnd() - channel->unreadBytes(), static_cast<std::ptrdiff_t>(channelBlockSize));
     EXPECT_EQ(readAll(*channel, trap), content);
-    EXPECT_EQ(channel->position, channelBlockSize + 300);
+    EXPECT_EQ(channel->bytesConsumed(), channelBlockSize + 300);
 
     channels.openOutput(3, "out.CHK");
     channels.tabTo(3, 4);

@@ -51,8 +51,8 @@ TEST(FileChannelsFullDisk, TheWriteThatDoesNotFitRaises61AndEarlierBytesStay) {
         trap.clearError();
         channels.writeLineEnd(1);
         outcome.lineEndError = trap.errorNumber();
-        outcome.column = channels.findOutput(1)->column;
-        outcome.position = channels.findOutput(1)->position;
+        outcome.column = channels.findOutput(1)->column();
+        outcome.position = channels.findOutput(1)->position();
         return ::write(report[1], &outcome, sizeof outcome) == sizeof outcome ? 0 : 2;
     });
     ASSERT_EQ(status, 0);
@@ -75,15 +75,15 @@ TEST(FileChannelsFullDisk, AFullDeviceRaises61AndIsNotCut) {
     FileChannels channels(trap);
     channels.openOutput(1, "/dev/full");
     ASSERT_FALSE(trap.pending()) << int(trap.errorNumber());
-    EXPECT_EQ(channels.find(1)->kind, DeviceKind::device);
+    EXPECT_EQ(channels.find(1)->kind(), DeviceKind::device);
 
     channels.writeText(1, "101");
     EXPECT_EQ(trap.errorNumber(), error::diskFull);
-    EXPECT_EQ(channels.findOutput(1)->column, 0u);
+    EXPECT_EQ(channels.findOutput(1)->column(), 0u);
     trap.clearError();
     channels.tabTo(1, 20);
     EXPECT_EQ(trap.errorNumber(), error::diskFull);
-    EXPECT_EQ(channels.findOutput(1)->column, 0u);
+    EXPECT_EQ(channels.findOutput(1)->column(), 0u);
 }
 
 TEST(FileChannelsFullDisk, APipeWithNoReaderLeftRaises75) {
@@ -121,7 +121,7 @@ TEST(FileChannelsFullDisk, APipeWithNoReaderLeftRaises75) {
 
     channels.writeText(1, "101  911");
     EXPECT_EQ(trap.errorNumber(), error::pathFileAccess);
-    EXPECT_EQ(channels.findOutput(1)->column, 0u);
+    EXPECT_EQ(channels.findOutput(1)->column(), 0u);
     std::signal(SIGPIPE, previous);
     for (int fd : {ready[0], ready[1], leave[0]}) ::close(fd);
 }

@@ -43,7 +43,7 @@ TEST(FileChannelsLargeFile, WritesAndReadsBackPastTwoGibibytes) {
     ASSERT_FALSE(trap.pending());
     // Output channels write at the file's own offset: moving it leaves a hole
     // in front, so the file is large but takes almost no room.
-    ASSERT_EQ(::lseek(channels.find(1)->fd, nearTwoGibibytes, SEEK_SET), nearTwoGibibytes);
+    ASSERT_EQ(::lseek(channels.find(1)->descriptor(), nearTwoGibibytes, SEEK_SET), nearTwoGibibytes);
     channels.writeText(1, "1231  911");
     channels.writeLineEnd(1);
     channels.closeChannel(1);
@@ -56,15 +56,20 @@ TEST(FileChannelsLargeFile, WritesAndReadsBackPastTwoGibibytes) {
     channels.openInput(5, name);
     InputChannel* input = channels.inputChannel(5);
     ASSERT_NE(input, nullptr);
-    // Skip the hole: the next block is read at the written bytes.
-    input->position = static_cast<std::uint64_t>(nearTwoGibibytes);
-    input->next = 0;
-    input->fillCount = 0;
+    // The hole reads as zeros, block after block: a block that ends in a zero
+    // is all hole and is skipped whole. The written bytes follow.
     std::string bytes;
     for (int byte = input->peekByte(trap); byte >= 0; byte = input->peekByte(trap)) {
-        bytes += static_cast<char>(byte);
-        input->skipByte();
+        if (input->bufferEnd()[-1] == 0) {
+            input->consumeUpTo(input->bufferEnd());
+        } else if (byte == 0) {
+            input->skipByte();
+        } else {
+            bytes += static_cast<char>(byte);
+            input->skipByte();
+        }
     }
+    EXPECT_EQ(input->bytesConsumed(), static_cast<std::uint64_t>(nearTwoGibibytes) + 11);
     EXPECT_EQ(bytes, "1231  911\r\n");
     EXPECT_FALSE(trap.pending()) << "error " << int{trap.errorNumber()};
     channels.closeAll();

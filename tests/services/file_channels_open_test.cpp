@@ -74,7 +74,7 @@ TEST_F(FileChannelsOpen, AnOpenFileBlocksOnReadsAndWritesAndIsClosedOnExec) {
     channels.openInput(5, folder.write("in.DAT", "101  911\r\n"));
     ASSERT_FALSE(trap.pending()) << int(trap.errorNumber());
     for (int number : {1, 5}) {
-        const int fd = channels.find(number)->fd;
+        const int fd = channels.find(number)->descriptor();
         EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << number;
         EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << number;
     }
@@ -95,7 +95,7 @@ TEST_F(FileChannelsOpen, NamesAreCutTo255Bytes) {
     const std::string prefix = folder.path("");
     const std::string kept = prefix + std::string(255 - prefix.size(), 'k');
     EXPECT_EQ(open(Direction::output, kept + "*.DAT"), 0);
-    EXPECT_EQ(channels.find(1)->name, kept);
+    EXPECT_EQ(channels.find(1)->name(), kept);
     EXPECT_TRUE(std::filesystem::exists(kept));
 }
 
@@ -109,13 +109,13 @@ TEST_F(FileChannelsOpen, ChannelNumbersNegativeOrInUse) {
     EXPECT_EQ(open(Direction::output, folder.path("keep.DAT")), error::channelAlreadyOpen);
     EXPECT_EQ(open(Direction::input, folder.path("keep.DAT")), error::channelAlreadyOpen);
     EXPECT_EQ(folder.read("keep.DAT"), "keep");
-    EXPECT_EQ(channels.find(1)->name, folder.path("a"));
+    EXPECT_EQ(channels.find(1)->name(), folder.path("a"));
 }
 
 TEST_F(FileChannelsOpen, InputLeavesTheFileAsItIs) {
     folder.write("empty.DAT", "");
     ASSERT_EQ(open(Direction::input, folder.path("empty.DAT")), 0);
-    EXPECT_EQ(channels.findInput(1)->fillCount, 0u);
+    EXPECT_EQ(channels.findInput(1)->bufferEnd(), channels.findInput(1)->unreadBytes());
     EXPECT_NE(channels.findInput(1), nullptr);
     channels.closeAll();
     EXPECT_TRUE(folder.exists("empty.DAT"));

@@ -21,7 +21,7 @@ protected:
         EXPECT_FALSE(trap.pending()) << int(trap.errorNumber());
         return name;
     }
-    std::uint32_t column() const { return channels.findOutput(1)->column; }
+    std::uint32_t column() const { return channels.findOutput(1)->column(); }
 };
 
 TEST_F(FileChannelsWrite, ExistingFileIsEmptiedAndHoldsOnlyWhatIsWritten) {
@@ -43,7 +43,7 @@ TEST_F(FileChannelsWrite, NewFileExistsBeforeAnythingIsWritten) {
     openOutput("new.DAT");
     EXPECT_TRUE(folder.exists("new.DAT"));
     EXPECT_EQ(folder.read("new.DAT"), "");
-    EXPECT_EQ(channels.find(1)->kind, DeviceKind::disk);
+    EXPECT_EQ(channels.find(1)->kind(), DeviceKind::disk);
 }
 
 TEST_F(FileChannelsWrite, EveryWriteReachesTheFileAtOnce) {
@@ -67,7 +67,7 @@ TEST_F(FileChannelsWrite, ColumnAndPositionFollowTheWrites) {
     EXPECT_EQ(column(), 0u);
     channels.writeNumber(1, -2147483647 - 1);
     EXPECT_EQ(column(), 12u);
-    EXPECT_EQ(channels.findOutput(1)->position, 22u);
+    EXPECT_EQ(channels.findOutput(1)->position(), 22u);
 }
 
 TEST_F(FileChannelsWrite, TabToOnALineOfEightBytes) {
@@ -153,7 +153,7 @@ TEST_F(FileChannelsWrite, ACloseFailureIsRaisedButTheChannelIsClosed) {
     openOutput("a");
     channels.openOutput(3, folder.path("b"));
     // Close channel 1's descriptor behind its back: releasing it then fails.
-    ::close(channels.find(1)->fd);
+    ::close(channels.find(1)->descriptor());
     channels.closeAll();
     EXPECT_TRUE(trap.pending());
     EXPECT_EQ(trap.errorNumber(), error::internal);

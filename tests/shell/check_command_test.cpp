@@ -5,8 +5,8 @@
 #include <string>
 
 #include "checker/check_run.h"
-#include "shell/command_fixture.h"
 #include "shell/command_line.h"
+#include "support/run_fixture.h"
 
 namespace kelvodrum {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 // Two hits (lines 1 and 3) among four entries, one of them split over a comma.
 constexpr const char* outputFile = "101  101\r\n102  741\r\n911  911\r\n1231,5\r\n";
 
-class CheckCommandTest : public testing::CommandFixture {
+class CheckCommandTest : public testing::RunFixture {
 protected:
     CommandOutcome check(std::string fileToCheck, std::string reportFile) {
         CheckOptions options;

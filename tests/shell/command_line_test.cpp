@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "shell/local_time_text.h"
-
 namespace kelvodrum {
 namespace {
 

@@ -7,9 +7,9 @@
 #include "generator/generate_run.h"
 #include "generator/random_source.h"
 #include "generator/scripted_clock.h"
-#include "shell/command_fixture.h"
 #include "shell/command_line.h"
 #include "support/expected_output.h"
+#include "support/run_fixture.h"
 
 namespace kelvodrum {
 namespace {
@@ -18,7 +18,7 @@ using testing::yearBytes;
 const LocalDateTime noon{2002, 10, 5, 12, 0, 0, 0};
 constexpr std::int32_t noonSeed = testing::frozenNoonSeed;
 
-class GenerateCommandTest : public testing::CommandFixture {
+class GenerateCommandTest : public testing::RunFixture {
 protected:
     // The screen run, one year, with the clock giving these readings; its file.
     std::string screenRunBytes(std::vector<LocalDateTime> readings) {

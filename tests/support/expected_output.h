@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "generator/day_table.h"
+#include "generator/output_file.h"
 #include "generator/random_source.h"
 
 namespace kelvodrum::testing {

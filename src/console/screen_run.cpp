@@ -1,0 +1,43 @@
+#include "console/screen_run.h"
+
+#include "console/key_input.h"
+#include "console/screen_layout.h"
+#include "console/text_screen.h"
+#include "services/error_trap.h"
+#include "services/file_channels.h"
+
+namespace kelvodrum {
+
+namespace {
+
+void showFileErrorScreen(RunContext& context) {
+    do {
+        drawFileErrorScreen(context.screen);
+        // Any key ends the wait; it stays waiting for the run to discard.
+        context.keys.awaitKey();
+        context.trap.clearError();
+        context.channels.closeAll();
+    } while (context.trap.pending());
+}
+
+}  // namespace
+
+void armFileErrorScreen(RunContext& context) {
+    context.trap.arm([&context] { showFileErrorScreen(context); });
+}
+
+void drawFileErrorScreen(TextScreen& screen) {
+    static const PlacedText errorTexts[] = {
+        {8, 10, "             **** ERROR! ****", LineEnd::newLine},
+        {10, 5, "* The file does not exist OR you mis-spelled the name; or_", LineEnd::newLine},
+        {11, 5, "** The file may be corrupt; e.g. has empty lines.", LineEnd::newLine},
+        {13, 5, "Open the file in an editor and check it carefully.", LineEnd::newLine},
+        {14, 5, "Delete the blank lines or make the necessary corrections.", LineEnd::newLine},
+        {16, 5, "... Press <Spacebar> to resume or Ctrl+Break to abort ... ", LineEnd::newLine},
+    };
+    screen.clear();
+    screen.beep();
+    drawPlaced(screen, errorTexts);
+}
+
+}  // namespace kelvodrum

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+namespace kelvodrum {
+
+class FileChannels;
+class RandomSource;
+class RunPass;
+
+// The output file GENERATE writes: one line per day of a 365-day year, the day
+// label, two blanks, three drawn digits and CR LF, the year repeated in whole
+// cycles.
+
+namespace dayTable {
+
+// The days of a year without February 29.
+inline constexpr int dayCount = 365;
+
+// The label of day 1 ("101") to day 365 ("1231"): month * 100 + day of month,
+// without leading zeros.
+std::string_view label(int day);
+
+}  // namespace dayTable
+
+// The channel GENERATE writes its output file on.
+inline constexpr int generatedFileChannel = 1;
+
+// One output line on the output channel: the day label, two blanks, three
+// drawn digits and the line end, each piece one write, so that every piece is
+// in the file the moment it is written. A failing write raises its error and
+// the rest of the line is still attempted.
+void writeOutputLine(FileChannels& channels, RandomSource& random, std::string_view dayLabel);
+
+// The line count of a GENERATE run is a signed 32-bit number. Another year is
+// written only while its lines still fit in that count; a run long enough to
+// reach the limit ends there as if a key had been pressed.
+constexpr bool anotherYearFits(std::int32_t lineCount) {
+    return lineCount <= std::numeric_limits<std::int32_t>::max() - dayTable::dayCount;
+}
+
+// What a front end of GENERATE (the screen run, the command) is told while its
+// output file is written.
+class GenerateStatus {
+public:
+    virtual ~GenerateStatus() = default;
+    // After each whole year, with the lines written so far: whether another
+    // year follows.
+    virtual bool anotherYear(std::int32_t lineCount) = 0;
+    // The years are written; the file is closed next.
+    virtual void yearsWritten() {}
+};
+
+// Whole years of output lines on the output channel of the pass, 365 lines
+// each, testing the trap after each line; after every year the status is
+// asked whether another follows. Gives the lines written. The years also end
+// when another would not fit in the count, or once a test has run the handler.
+std::int32_t writeOutputYears(RunPass& pass, RandomSource& random, GenerateStatus& status);
+
+// GENERATE's work on its output file, the same for every front end: opens the
+// named file on the output channel (created, or emptied if it exists), writes
+// whole years until the status stops them, and closes it. Gives the lines
+// written. The trap is tested after the open, after each line and after the
+// close; once a test has run the handler the pass is abandoned and the file
+// keeps what was written.
+std::int32_t generateOutputFile(RunPass& pass, std::string_view name, RandomSource& random,
+                                GenerateStatus& status);
+
+}  // namespace kelvodrum
