@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the unit and end-to-end tests, the Debian
-# package check, the same tests under AddressSanitizer and
+# Builds and runs every test: the format check, the unit and end-to-end
+# tests, the Debian package check, the same tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the fuzz targets (output-file reader, key
 # decoder, screen) for a bounded time each, and the unit tests built for arm64
 # and for big-endian s390x and run under qemu-user.
@@ -12,9 +12,12 @@ jobs="$(nproc)"
 scripts/ensure-packages.sh cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
     libbenchmark-dev libvterm-dev faketime clang libclang-rt-14-dev \
     build-essential debhelper dpkg-dev lintian devscripts file groff-base man-db \
-    g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user
+    g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user clang-format
 
 step() { printf '\n==== %s\n' "$*"; }
+
+step "Format (clang-format, the project's .clang-format)"
+git ls-files -z -- src tests bench fuzz tools | grep -zE '\.(cpp|h)$' | xargs -0 clang-format --dry-run -Werror
 
 step "Build (warnings are errors)"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVODRUM_WARNINGS_AS_ERRORS=ON \

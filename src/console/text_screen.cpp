@@ -8,7 +8,12 @@ namespace {
 
 constexpr int firstPage = 1;
 constexpr int blank = 32;
-// A page is copied in blocks of whole rows of at most this many cells.
+// A page is copied in blocks of whole rows of at most this many cells, and the
+// shown page is brought up to date after each block. On every page up to 125
+// rows of 80 columns that is one block, so a screen appears at once. A taller
+// page arrives from the top in a few frames, as the console's own copy
+// (which takes at most this many cells a call) has always shown it; copying
+// it in one piece would be no faster to see and would change those frames.
 constexpr int copyBlockCells = 10000;
 
 bool validPage(int number) { return number >= firstPage && number <= TextScreen::pageCount; }
