@@ -43,7 +43,7 @@ TEST(HandBackSequence, PutsTheCursorBelowTheLastRowWithAVisibleGlyph) {
     }
 }
 
-TEST(KeyboardMode, KeepsOnlyCtrlBackslashAsASignalKey) {
+TEST(KeyboardMode, KeepsOnlyCtrlBackslashAndTheSuspendCharacterAsSignalKeys) {
     termios startUp{};
     startUp.c_iflag = ICRNL | IXON | BRKINT;
     startUp.c_oflag = OPOST | ONLCR;
@@ -57,7 +57,7 @@ TEST(KeyboardMode, KeepsOnlyCtrlBackslashAsASignalKey) {
     EXPECT_NE(mode.c_lflag & ISIG, 0u);
     EXPECT_EQ(mode.c_oflag, startUp.c_oflag);
     EXPECT_EQ(mode.c_cc[VINTR], _POSIX_VDISABLE);
-    EXPECT_EQ(mode.c_cc[VSUSP], _POSIX_VDISABLE);
+    EXPECT_EQ(mode.c_cc[VSUSP], 26);
     EXPECT_EQ(mode.c_cc[VQUIT], 0x1C);
     EXPECT_EQ(mode.c_cc[VMIN], 1);
     EXPECT_EQ(mode.c_cc[VTIME], 0);

@@ -226,13 +226,13 @@ TEST(TerminalKeyboard, KeysArriveAsTheirBytesWithoutEchoAndCtrlCIsAKey) {
         terminal->present(readyPage(*terminal));
         std::string keys;
         const auto deadline = terminal->now() + 5s;
-        while (keys.size() < 7 && terminal->now() < deadline) {
+        while (keys.size() < 6 && terminal->now() < deadline) {
             std::uint8_t buffer[16];
             const std::size_t count = terminal->readAvailable(buffer, sizeof buffer);
             keys.append(reinterpret_cast<const char*>(buffer), count);
             terminal->waitForInput(1ms);
         }
-        return keys == "\x03\r\n\x1a\x13\x11\x16" ? 0 : 1;
+        return keys == "\x03\r\n\x13\x11\x16" ? 0 : 1;
     });
     ASSERT_TRUE(waitForReadyPage(job));
     const termios mode = job.mode();
@@ -242,7 +242,7 @@ TEST(TerminalKeyboard, KeysArriveAsTheirBytesWithoutEchoAndCtrlCIsAKey) {
     EXPECT_EQ(mode.c_cc[VQUIT], 0x1C);
     const std::size_t shown = job.output().size();
 
-    job.type("\x03\r\n\x1a\x13\x11\x16");
+    job.type("\x03\r\n\x13\x11\x16");
     const std::optional<ExitStatus> status = job.waitForEnd();
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(status->exitedWith(0)) << status->describe();
@@ -250,33 +250,59 @@ TEST(TerminalKeyboard, KeysArriveAsTheirBytesWithoutEchoAndCtrlCIsAKey) {
     EXPECT_EQ(job.output().substr(shown), handBackAfterRow3) << "the keys were echoed";
 }
 
-TEST(TerminalStop, SigtstpHandsTheTerminalBackAndSigcontTakesItAgainAndRedraws) {
-    PtyJob job(showPageAndWait);
-    const termios before = job.modeBeforeStart();
+TEST(TerminalStop, SuspendHandsTheTerminalBackAndSigcontTakesItAgainAndRedraws) {
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "Ctrl+Z typed" : "SIGTSTP sent");
+        PtyJob job(showPageAndWait);
+        const termios before = job.modeBeforeStart();
+        ASSERT_TRUE(waitForReadyPage(job));
+        EXPECT_EQ(job.mode().c_cc[VSUSP], before.c_cc[VSUSP]);
+        const std::size_t shown = job.output().size();
+
+        if (typed) {
+            job.type("\x1a");
+        } else {
+            ::kill(job.pid(), SIGTSTP);
+        }
+        ASSERT_TRUE(job.waitForStop());
+        EXPECT_TRUE(sameMode(job.mode(), before));
+        job.waitForOutput(handBackAfterRow3, shown);
+        EXPECT_EQ(job.output().substr(shown), handBackAfterRow3);
+
+        const std::size_t stopped = job.output().size();
+        ::kill(job.pid(), SIGCONT);
+        ASSERT_TRUE(waitForReadyPage(job, stopped));
+        EXPECT_FALSE(sameMode(job.mode(), before));
+        EXPECT_EQ((job.mode().c_lflag & ECHO), 0u);
+
+        VtermScreen screen(25, 80);
+        screen.feed("shell output while the program was stopped\r\n");
+        screen.feed(job.output().substr(stopped));
+        EXPECT_EQ(screen.glyph(1, 1), U' ');
+        EXPECT_EQ(screen.background(1, 1), 2);
+        EXPECT_EQ(screen.glyph(3, 5), U'R');
+
+        ::kill(job.pid(), SIGTERM);
+        EXPECT_TRUE(job.waitForEnd().has_value());
+    }
+}
+
+// A parent without job control ignores SIGTSTP for its child: the suspend
+// key then does nothing, and the page stays as it is.
+TEST(TerminalStop, SuspendIgnoredAtStartUpStaysIgnored) {
+    PtyJob job([] {
+        ::signal(SIGTSTP, SIG_IGN);
+        return showPageAndWait();
+    });
     ASSERT_TRUE(waitForReadyPage(job));
     const std::size_t shown = job.output().size();
-
-    ::kill(job.pid(), SIGTSTP);
-    ASSERT_TRUE(job.waitForStop());
-    EXPECT_TRUE(sameMode(job.mode(), before));
-    job.waitForOutput(handBackAfterRow3, shown);
-    EXPECT_EQ(job.output().substr(shown), handBackAfterRow3);
-
-    const std::size_t stopped = job.output().size();
-    ::kill(job.pid(), SIGCONT);
-    ASSERT_TRUE(waitForReadyPage(job, stopped));
-    EXPECT_FALSE(sameMode(job.mode(), before));
-    EXPECT_EQ((job.mode().c_lflag & ECHO), 0u);
-
-    VtermScreen screen(25, 80);
-    screen.feed("shell output while the program was stopped\r\n");
-    screen.feed(job.output().substr(stopped));
-    EXPECT_EQ(screen.glyph(1, 1), U' ');
-    EXPECT_EQ(screen.background(1, 1), 2);
-    EXPECT_EQ(screen.glyph(3, 5), U'R');
-
+    job.type("\x1a");
+    EXPECT_FALSE(job.waitForStop(300ms));
+    EXPECT_EQ(job.output().size(), shown);
     ::kill(job.pid(), SIGTERM);
-    EXPECT_TRUE(job.waitForEnd().has_value());
+    const std::optional<ExitStatus> status = job.waitForEnd();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->killedBy(SIGTERM)) << status->describe();
 }
 
 TEST(TerminalResize, ANewSizeRedrawsTheWholePage) {

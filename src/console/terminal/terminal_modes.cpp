@@ -40,7 +40,6 @@ termios keyboardMode(const termios& atStartUp) {
     mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
     mode.c_lflag |= ISIG;
     mode.c_cc[VINTR] = _POSIX_VDISABLE;
-    mode.c_cc[VSUSP] = _POSIX_VDISABLE;
     mode.c_cc[VQUIT] = ctrlBackslash;
     mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;

@@ -29,7 +29,8 @@ std::string handBackSequence(const ScreenPage* shown, int terminalRows, GlyphSet
 // The keyboard mode of the program, made from the terminal's mode at start-up:
 // every key arrives as its bytes at once, without echo (no line buffering, no
 // CR-to-LF or LF-to-CR translation, no XON/XOFF, no 8th-bit stripping, no
-// literal-next), and of the signal characters only Ctrl+\ (quit) still acts.
+// literal-next), and of the signal characters only Ctrl+\ (quit) and the
+// terminal's own suspend character (Ctrl+Z, as the terminal had it) still act.
 termios keyboardMode(const termios& atStartUp);
 
 }  // namespace kelvodrum
