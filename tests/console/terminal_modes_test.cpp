@@ -8,7 +8,9 @@
 namespace kelvodrum {
 namespace {
 
-constexpr std::string_view defaults = "\x1b[0m\x1b[?7h\x1b[?1036l\x1b[?25h";
+// The defaults first, then XTRESTORE, which a terminal that saved the modes
+// acts on and any other ignores.
+constexpr std::string_view defaults = "\x1b[0m\x1b[?7h\x1b[?1036l\x1b[?7;1036r\x1b[?25h";
 
 struct HandBackCase {
     const char* what;

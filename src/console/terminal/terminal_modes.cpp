@@ -23,7 +23,7 @@ int lastRowWithGlyph(const ScreenPage& page) {
 
 std::string handBackSequence(const ScreenPage* shown, int terminalRows, GlyphSet glyphs) {
     std::string out = glyphs == GlyphSet::sevenBit ? "\x1b(B" : "";
-    out += "\x1b[0m\x1b[?7h\x1b[?1036l\x1b[?25h";
+    out += "\x1b[0m\x1b[?7h\x1b[?1036l\x1b[?7;1036r\x1b[?25h";
     if (shown == nullptr) return out;
     const int rowBelow = lastRowWithGlyph(*shown) + 1;
     if (rowBelow <= terminalRows) {

@@ -10,20 +10,23 @@
 
 namespace kelvodrum {
 
-// Sent when the program takes the terminal: autowrap off, so that writing the
-// bottom-right cell can never scroll the screen; xterm's "meta sends escape" on,
-// so that Alt+letter arrives as ESC and the letter instead of an 8-bit byte.
-inline constexpr std::string_view takeOverSequence = "\x1b[?7l\x1b[?1036h";
+// Sent when the program takes the terminal: xterm's XTSAVE of the two modes it
+// changes, so that the hand-back can restore them as they were; then autowrap
+// off, so that writing the bottom-right cell can never scroll the screen, and
+// xterm's "meta sends escape" on, so that Alt+letter arrives as ESC and the
+// letter instead of an 8-bit byte.
+inline constexpr std::string_view takeOverSequence = "\x1b[?7;1036s\x1b[?7l\x1b[?1036h";
 
-// Sent when the program hands the terminal back: the terminal's default colours,
-// autowrap on, meta-sends-escape off (xterm's default; a terminal's earlier
-// setting cannot be read back reliably), the cursor visible and, once a page has
-// been shown, at column 1 of the row below the page's last row holding a visible
-// glyph (row 1 when the page is all blanks). When that row is below the
-// terminal's last row, the cursor goes to the last row and a line end scrolls one
-// row up, so the shell's prompt does not overwrite the bottom row. With the
-// 7-bit glyph set they start by selecting ASCII, in case the program ends
-// while DEC special graphics are selected.
+// Sent when the program hands the terminal back: the terminal's default colours;
+// autowrap on and meta-sends-escape off (xterm's defaults), then XTRESTORE of
+// both, which puts back what XTSAVE saved where the terminal can, and is
+// ignored where it cannot, leaving the defaults; the cursor visible and, once a
+// page has been shown, at column 1 of the row below the page's last row
+// holding a visible glyph (row 1 when the page is all blanks). When that row is
+// below the terminal's last row, the cursor goes to the last row and a line end
+// scrolls one row up, so the shell's prompt does not overwrite the bottom row.
+// With the 7-bit glyph set they start by selecting ASCII, in case the program
+// ends while DEC special graphics are selected.
 std::string handBackSequence(const ScreenPage* shown, int terminalRows, GlyphSet glyphs = GlyphSet::utf8);
 
 // The keyboard mode of the program, made from the terminal's mode at start-up:
