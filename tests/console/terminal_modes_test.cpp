@@ -23,12 +23,12 @@ struct HandBackCase {
 TEST(HandBackSequence, PutsTheCursorBelowTheLastRowWithAVisibleGlyph) {
     const HandBackCase cases[] = {
         {"no page shown yet", std::nullopt, 'x', 25, ""},
-        {"menu down to row 23", 23, 0xD4, 25, "\x1b[24;1H"},
-        {"text on row 3", 3, 'R', 25, "\x1b[4;1H"},
-        {"all blanks", 0, ' ', 25, "\x1b[1;1H"},
-        {"code 0 and 255 show blank", 5, 0, 25, "\x1b[1;1H"},
-        {"text on the terminal's last row scrolls one row", 25, 'x', 25, "\x1b[25;1H\r\n"},
-        {"text below a smaller terminal's last row", 23, 'x', 20, "\x1b[20;1H\r\n"},
+        {"menu down to row 23", 23, 0xD4, 25, "\x1b[24;1H\x1b[J"},
+        {"text on row 3", 3, 'R', 25, "\x1b[4;1H\x1b[J"},
+        {"all blanks", 0, ' ', 25, "\x1b[1;1H\x1b[J"},
+        {"code 0 and 255 show blank", 5, 0, 25, "\x1b[1;1H\x1b[J"},
+        {"text on the terminal's last row scrolls one row", 25, 'x', 25, "\x1b[25;1H\r\n\x1b[J"},
+        {"text below a smaller terminal's last row", 23, 'x', 20, "\x1b[20;1H\r\n\x1b[J"},
     };
     for (const HandBackCase& c : cases) {
         ScreenPage page(80, 25, Cell{32, 0x2E});

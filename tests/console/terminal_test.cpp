@@ -27,7 +27,8 @@ using testing::VtermScreen;
 
 constexpr std::uint8_t yellowOnGreen = 14 + 16 * 2;
 // What every way out sends once a page with text on row 3 was shown.
-constexpr std::string_view handBackAfterRow3 = "\x1b[0m\x1b[?7h\x1b[?1036l\x1b[?7;1036r\x1b[?25h\x1b[4;1H";
+constexpr std::string_view handBackAfterRow3 =
+    "\x1b[0m\x1b[?7h\x1b[?1036l\x1b[?7;1036r\x1b[?25h\x1b[4;1H\x1b[J";
 // A frame that draws a page with its cursor hidden from scratch (the first
 // one, or a redraw) ends by hiding the cursor.
 constexpr std::string_view endOfFirstFrame = "\x1b[?25l";

@@ -31,6 +31,7 @@ std::string handBackSequence(const ScreenPage* shown, int terminalRows, GlyphSet
     } else {
         out += "\x1b[" + std::to_string(terminalRows) + ";1H\r\n";
     }
+    out += "\x1b[J";
     return out;
 }
 

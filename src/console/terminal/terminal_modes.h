@@ -22,7 +22,9 @@ inline constexpr std::string_view takeOverSequence = "\x1b[?7;1036s\x1b[?7l\x1b[
 // both, which puts back what XTSAVE saved where the terminal can, and is
 // ignored where it cannot, leaving the defaults; the cursor visible and, once a
 // page has been shown, at column 1 of the row below the page's last row
-// holding a visible glyph (row 1 when the page is all blanks). When that row is
+// holding a visible glyph (row 1 when the page is all blanks), with that row
+// and every row below it erased in the terminal's default colours, so that the
+// shell's next lines have no tails in the page's colours. When that row is
 // below the terminal's last row, the cursor goes to the last row and a line end
 // scrolls one row up, so the shell's prompt does not overwrite the bottom row.
 // With the 7-bit glyph set they start by selecting ASCII, in case the program
