@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "support/vterm_screen.h"
+
 namespace kelvodrum {
 namespace {
 
@@ -42,6 +44,21 @@ TEST(HandBackSequence, PutsTheCursorBelowTheLastRowWithAVisibleGlyph) {
         EXPECT_EQ(handBackSequence(c.lastRowWithText ? &page : nullptr, c.terminalRows, GlyphSet::sevenBit),
                   "\x1b(B" + std::string(defaults) + c.cursorBytes)
             << c.what;
+    }
+}
+
+TEST(ScrollbackSequence, ScrollsTheRowsAboveTheCursorWhicheverRowItIsOn) {
+    // Lines on the rows above the cursor, as a shell leaves them.
+    for (int cursorRow : {1, 2, 6, 25}) {
+        testing::VtermScreen screen(25, 80);
+        for (int row = 1; row < cursorRow; ++row) screen.feed("line " + std::to_string(row) + "\r\n");
+        ASSERT_EQ(screen.cursorRow(), cursorRow);
+        // The terminal's output processing turns each line feed into CR LF.
+        std::string sent;
+        for (char byte : scrollbackSequence(25)) sent += byte == '\n' ? "\r\n" : std::string(1, byte);
+        screen.feed(sent);
+        EXPECT_EQ(screen.scrolledOffRows(), cursorRow - 1) << "cursor on row " << cursorRow;
+        EXPECT_EQ(screen.screenText(), std::string(25, '\n')) << "cursor on row " << cursorRow;
     }
 }
 

@@ -104,6 +104,8 @@ Terminal::Terminal(int keyboardFd, int screenFd, bool ownsScreenFd, const termio
       renderer_(colourDepth(), size.rows, size.columns, glyphs) {
     FrameSignalsBlocked blocked;
     TerminalSignals::setHandBackBytes(handBackSequence(nullptr, size.rows, glyphs_));
+    const std::string scrollback = scrollbackSequence(size.rows);
+    writeAll(screenFd_, scrollback.data(), scrollback.size());
     takeOver();
 }
 

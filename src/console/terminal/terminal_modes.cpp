@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace kelvodrum {
 namespace {
 
@@ -20,6 +22,10 @@ int lastRowWithGlyph(const ScreenPage& page) {
 }
 
 }  // namespace
+
+std::string scrollbackSequence(int terminalRows) {
+    return std::string(static_cast<std::size_t>(std::max(terminalRows - 1, 0)), '\n');
+}
 
 std::string handBackSequence(const ScreenPage* shown, int terminalRows, GlyphSet glyphs) {
     std::string out = glyphs == GlyphSet::sevenBit ? "\x1b(B" : "";

@@ -17,6 +17,16 @@ namespace kelvodrum {
 // letter instead of an 8-bit byte.
 inline constexpr std::string_view takeOverSequence = "\x1b[?7;1036s\x1b[?7l\x1b[?1036h";
 
+// Sent once at start-up, before the first frame: line feeds that move what the
+// terminal shows above its cursor into its scrollback, so that the frames
+// drawn over the screen lose nothing the user had there. From the cursor's
+// row the first line feeds take the cursor down to the last row and each
+// further one scrolls one row off the top: terminalRows - 1 of them scroll
+// exactly the rows above the cursor's row, whichever row that is, without
+// asking the terminal where its cursor is (an answer would come among the
+// keys). A fresh terminal, its cursor on row 1, scrolls nothing.
+std::string scrollbackSequence(int terminalRows);
+
 // Sent when the program hands the terminal back: the terminal's default colours;
 // autowrap on and meta-sends-escape off (xterm's defaults), then XTRESTORE of
 // both, which puts back what XTSAVE saved where the terminal can, and is
