@@ -320,7 +320,10 @@ TEST(TerminalResize, ANewSizeRedrawsTheWholePage) {
     EXPECT_EQ(screen.glyph(1, 1), U' ');
     EXPECT_EQ(screen.background(1, 1), 2);
     EXPECT_EQ(screen.background(25, 80), 2);
-    EXPECT_EQ(screen.background(30, 100), -1);  // beyond the page, which keeps its size
+    // Beyond the page, which keeps its size, the page's colours.
+    EXPECT_EQ(screen.glyph(30, 100), U'\0');
+    EXPECT_EQ(screen.background(30, 100), 2);
+    EXPECT_EQ(screen.background(1, 100), 2);
 }
 
 TEST(TerminalGlyphs, InACLocaleOnlySevenBitBytesReachTheTerminal) {
