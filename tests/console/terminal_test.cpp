@@ -326,6 +326,57 @@ TEST(TerminalResize, ANewSizeRedrawsTheWholePage) {
     EXPECT_EQ(screen.background(1, 100), 2);
 }
 
+// While the terminal is too small the program goes on drawing its page: the
+// terminal shows the notice alone, and nothing more is written until the
+// terminal is large enough, when the latest page comes back whole.
+TEST(TerminalResize, ATerminalTooSmallShowsTheNoticeUntilItIsLargeEnough) {
+    PtyJob job(
+        [] {
+            std::string error;
+            auto terminal = openTerminal(error);
+            if (!terminal) return couldNotOpen;
+            if (terminal->rows() != 24 || terminal->columns() != 80) return 2;
+            ScreenPage page = readyPage(*terminal);
+            terminal->present(page);
+            page.at(3, 5).code = 'S';
+            page.at(24, 80).attribute = 0 + 16 * 14;  // a different bottom-right cell changes the margin
+            terminal->present(page);
+            const std::string_view marker = "|presented|";
+            ::write(STDOUT_FILENO, marker.data(), marker.size());
+            for (;;) {
+                std::uint8_t buffer[16];
+                terminal->readAvailable(buffer, sizeof buffer);
+                terminal->waitForInput(std::nullopt);
+            }
+        },
+        20, 60);
+    ASSERT_TRUE(job.waitForOutput("|presented|"));
+    const std::string& output = job.output();
+    const std::size_t marker = output.find("|presented|");
+    VtermScreen small(20, 60);
+    small.feed(output.substr(0, marker));
+    EXPECT_TRUE(small.showsText(10, 18, "This terminal is 60 x 20."));
+    EXPECT_EQ(small.background(1, 1), 2);
+    EXPECT_EQ(small.foreground(10, 18), 11);  // yellow, ANSI bright yellow
+    EXPECT_FALSE(small.cursorVisible());
+    // The notice went out once; the second page changed nothing on the terminal.
+    EXPECT_EQ(output.find("Kelvodrum needs"), output.rfind("Kelvodrum needs"));
+
+    job.resize(25, 90);
+    ASSERT_TRUE(job.waitForOutput("S", marker));
+    ASSERT_TRUE(job.waitForOutput(endOfFirstFrame, output.find("S", marker)));
+    VtermScreen large(25, 90);
+    large.feed(output.substr(marker + 11));
+    EXPECT_EQ(large.glyph(3, 5), U'S');
+    EXPECT_EQ(large.glyph(3, 6), U'E');
+    EXPECT_EQ(large.glyph(10, 18), U' ');
+    EXPECT_EQ(large.background(24, 80), 11);
+    EXPECT_EQ(large.background(25, 90), 11);  // beyond the page, in its bottom-right colours
+
+    ::kill(job.pid(), SIGTERM);
+    EXPECT_TRUE(job.waitForEnd().has_value());
+}
+
 TEST(TerminalGlyphs, InACLocaleOnlySevenBitBytesReachTheTerminal) {
     PtyJob job([] {
         std::string error;

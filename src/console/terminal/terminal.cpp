@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/terminal/size_notice.h"
 #include "console/terminal/terminal_modes.h"
 #include "console/terminal/terminal_signals.h"
 #include "console/terminal/write_all.h"
@@ -19,8 +20,6 @@
 namespace kelvodrum {
 namespace {
 
-constexpr int minimumColumns = 80;
-constexpr int minimumRows = 24;
 constexpr std::string_view bell = "\a";
 
 int openTerminal(const char* path, int flags) { return ::open(path, flags | O_NOCTTY | O_CLOEXEC); }
@@ -98,10 +97,11 @@ Terminal::Terminal(int keyboardFd, int screenFd, bool ownsScreenFd, const termio
       screenFd_(screenFd),
       ownsScreenFd_(ownsScreenFd),
       keyboardMode_(keyboardMode(atStartUp)),
-      pageRows_(std::max(size.rows, minimumRows)),
-      pageColumns_(std::max(size.columns, minimumColumns)),
+      pageRows_(std::max(size.rows, neededRows)),
+      pageColumns_(std::max(size.columns, neededColumns)),
       glyphs_(glyphs),
       renderer_(colourDepth(), size.rows, size.columns, glyphs) {
+    if (!screensFit(size.rows, size.columns)) notice_ = sizeNotice(size.rows, size.columns);
     FrameSignalsBlocked blocked;
     TerminalSignals::setHandBackBytes(handBackSequence(nullptr, size.rows, glyphs_));
     const std::string scrollback = scrollbackSequence(size.rows);
@@ -124,15 +124,18 @@ Terminal::Size Terminal::screenSize(int fd) {
     // A terminal that reports no size (a fresh pseudo-terminal) is taken to
     // have the size of the page.
     if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
-        return {minimumRows, minimumColumns};
+        return {neededRows, neededColumns};
     }
     return {size.ws_row, size.ws_col};
 }
 
 void Terminal::present(const ScreenPage& shown) {
     serviceSignals();
-    send(renderer_.render(shown));
+    page_ = shown;
+    send(renderer_.render(onTerminal()));
 }
+
+const ScreenPage& Terminal::onTerminal() const { return notice_ ? *notice_ : *page_; }
 
 void Terminal::alert() { writeAll(screenFd_, bell.data(), bell.size()); }
 
@@ -159,8 +162,13 @@ void Terminal::serviceSignals() {
     if (resumed) takeOver();
     if (resumed || resized) {
         const Size size = screenSize(screenFd_);
+        if (screensFit(size.rows, size.columns)) {
+            notice_.reset();
+        } else {
+            notice_ = sizeNotice(size.rows, size.columns);
+        }
         renderer_.resize(size.rows, size.columns);
-        send(renderer_.repaint());
+        if (page_) send(renderer_.render(onTerminal()));
     }
 }
 
