@@ -138,7 +138,8 @@ TEST(DumbTerminal, GetsOneLineAndStatusOne) {
     const ExitStatus status = session.waitExit();
     EXPECT_TRUE(status.exitedWith(1)) << status.describe();
     EXPECT_EQ(session.transcript(),
-              "kelvodrum needs a terminal: TERM is dumb, a terminal that cannot place the cursor\r\n");
+              "kelvodrum needs a terminal: TERM is dumb, a terminal that cannot place the cursor; "
+              "kelvodrum --help lists the commands that need no terminal\r\n");
     EXPECT_TRUE(session.termiosAfterExit() &&
                 sameTerminalSettings(session.termiosBefore(), *session.termiosAfterExit()));
 }
