@@ -91,6 +91,8 @@ public:
     // The terminal's settings before the program started and after it ended.
     const termios& termiosBefore() const { return terminal_.settingsBefore(); }
     std::optional<termios> termiosAfterExit() const { return termiosAfter_; }
+    // The terminal's settings as they are now.
+    std::optional<termios> termiosNow() const;
 
     std::size_t bytesReceived() const { return transcript_.size(); }
     std::size_t readCount() const { return readCount_; }
