@@ -80,6 +80,12 @@ TEST(KeyboardMode, KeepsOnlyCtrlBackslashAndTheSuspendCharacterAsSignalKeys) {
     EXPECT_EQ(mode.c_cc[VQUIT], 0x1C);
     EXPECT_EQ(mode.c_cc[VMIN], 1);
     EXPECT_EQ(mode.c_cc[VTIME], 0);
+
+    // The suspend character is the terminal's own: another one, or none.
+    startUp.c_cc[VSUSP] = 25;
+    EXPECT_EQ(keyboardMode(startUp).c_cc[VSUSP], 25);
+    startUp.c_cc[VSUSP] = _POSIX_VDISABLE;
+    EXPECT_EQ(keyboardMode(startUp).c_cc[VSUSP], _POSIX_VDISABLE);
 }
 
 }  // namespace
