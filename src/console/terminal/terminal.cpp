@@ -104,9 +104,7 @@ Terminal::Terminal(int keyboardFd, int screenFd, bool ownsScreenFd, const termio
     if (!screensFit(size.rows, size.columns)) notice_ = sizeNotice(size.rows, size.columns);
     FrameSignalsBlocked blocked;
     TerminalSignals::setHandBackBytes(handBackSequence(nullptr, size.rows, glyphs_));
-    const std::string scrollback = scrollbackSequence(size.rows);
-    writeAll(screenFd_, scrollback.data(), scrollback.size());
-    takeOver();
+    takeOver(scrollbackSequence(size.rows));
 }
 
 Terminal::~Terminal() {
@@ -149,9 +147,11 @@ void Terminal::send(const std::string& frame) {
     writeAll(screenFd_, frame.data(), frame.size());
 }
 
-void Terminal::takeOver() {
+void Terminal::takeOver(std::string_view before) {
     ::tcsetattr(keyboardFd_, TCSANOW, &keyboardMode_);
-    writeAll(screenFd_, takeOverSequence.data(), takeOverSequence.size());
+    std::string bytes(before);
+    bytes += takeOverSequence;
+    writeAll(screenFd_, bytes.data(), bytes.size());
 }
 
 void Terminal::serviceSignals() {

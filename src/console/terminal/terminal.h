@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/key_input.h"
 #include "console/terminal/frame_renderer.h"
@@ -61,8 +62,9 @@ private:
     Terminal(int keyboardFd, int screenFd, bool ownsScreenFd, const termios& atStartUp, Size size,
              GlyphSet glyphs);
     static Size screenSize(int fd);
-    // Puts the keyboard in the program's mode and sends takeOverSequence.
-    void takeOver();
+    // Puts the keyboard in the program's mode and sends `before` (the
+    // scrollback sequence, once at start-up) and takeOverSequence in one write.
+    void takeOver(std::string_view before = {});
     void serviceSignals();
     void send(const std::string& frame);
     // What the terminal is to show: the notice while it is too small, else the page.
