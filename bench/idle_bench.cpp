@@ -3,7 +3,8 @@
 // on a pseudo-terminal as the floor.
 //
 // - Idle: CPU time (/proc/PID/schedstat, in nanoseconds) and wake-ups (context
-//   switches, voluntary and not, from /proc/PID/status) over a few seconds.
+//   switches, voluntary and not, from /proc/PID/status) over a few seconds,
+//   also behind the notice of a terminal too small for the screens.
 //   Targets: 0% CPU and under 1 wake-up per second.
 // - Key to echo: from a key byte written to the terminal to the first byte of
 //   its echo, at the menu and in the file-name field. Target: within 1.5 times
@@ -36,7 +37,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto idleWindow = 3s;
 
-enum class Screen { menu, namePrompt, fileError, againQuestion, bareLoop };
+enum class Screen { menu, namePrompt, fileError, againQuestion, sizeNotice, bareLoop };
 
 // Starts the program (or the floor) and brings it to the screen; nullptr when
 // the screen never came.
@@ -47,6 +48,14 @@ std::unique_ptr<PtySession> startAt(Screen screen, const std::string& folder) {
         options.program = BLOCKING_ECHO_BINARY;
         auto session = std::make_unique<PtySession>(options);
         if (!session->waitForText(1, 1, "ready")) return nullptr;
+        return session;
+    }
+    if (screen == Screen::sizeNotice) {
+        // The menu behind the notice of a terminal too small for it.
+        options.rows = 20;
+        options.columns = 60;
+        auto session = std::make_unique<PtySession>(options);
+        if (!session->waitForText(10, 18, "This terminal is 60 x 20.")) return nullptr;
         return session;
     }
     auto session = std::make_unique<PtySession>(options);
@@ -179,6 +188,7 @@ BENCHMARK_CAPTURE(BM_Idle, menu, Screen::menu)->Apply(idle);
 BENCHMARK_CAPTURE(BM_Idle, name_prompt, Screen::namePrompt)->Apply(idle);
 BENCHMARK_CAPTURE(BM_Idle, file_error, Screen::fileError)->Apply(idle);
 BENCHMARK_CAPTURE(BM_Idle, again_question, Screen::againQuestion)->Apply(idle);
+BENCHMARK_CAPTURE(BM_Idle, size_notice, Screen::sizeNotice)->Apply(idle);
 BENCHMARK_CAPTURE(BM_KeyToEcho, menu, Screen::menu)->Apply(latency);
 BENCHMARK_CAPTURE(BM_KeyToEcho, name_prompt, Screen::namePrompt)->Apply(latency);
 
@@ -201,7 +211,8 @@ public:
 
     void printSummary() {
         std::printf("\nIdle at each waiting screen (median over the repetitions, [min, max]):\n");
-        for (const char* screen : {"bare_loop", "menu", "name_prompt", "file_error", "again_question"}) {
+        for (const char* screen :
+             {"bare_loop", "menu", "name_prompt", "file_error", "again_question", "size_notice"}) {
             const auto found = figures_.find(std::string("BM_Idle/") + screen);
             if (found == figures_.end()) continue;
             Figures& idle = found->second;

@@ -11,9 +11,11 @@
 //   length limit;
 // - a silence as long as the sequence timeout resolves everything: no byte is
 //   held afterwards, and a key typed next comes out as itself;
-// - for input up to the length limit, the keys do not depend on how the bytes
-//   are split across reads, as long as each piece follows the one before it
-//   within the timeout (a terminal that sends one sequence in two reads).
+// - at every length, the keys do not depend on how the bytes are split across
+//   reads, as long as each piece follows the one before it within the timeout
+//   (a terminal that sends one sequence in two reads): the fuzzer's pieces,
+//   one byte per read and, for inputs of a few sequences' length, every cut
+//   into two reads give the keys of one whole read.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/key_decoder.h"
@@ -99,39 +102,48 @@ void checkAnyTiming(const std::vector<Piece>& pieces) {
     REQUIRE(next.size() == 1 && next.front() == "a");
 }
 
-std::deque<std::string> keysOf(const std::vector<Piece>& pieces, bool whole) {
+// The keys of reads that each follow the one before within the timeout, as
+// a terminal sends one sequence in several reads.
+std::deque<std::string> keysOfReads(const std::vector<Piece>& reads) {
     KeyDecoder decoder;
     std::deque<std::string> keys;
     milliseconds now{1000};
-    std::string all;
-    for (const Piece& piece : pieces) {
-        if (whole) {
-            all += piece.bytes;
-            continue;
-        }
-        // Each piece comes within the timeout of the one before it.
-        now += milliseconds{piece.gap.count() % KeyDecoder::sequenceTimeout.count()};
-        if (piece.takeBefore) decoder.take(now, keys);
-        decoder.feed(piece.bytes, now);
+    for (const Piece& read : reads) {
+        now += milliseconds{read.gap.count() % KeyDecoder::sequenceTimeout.count()};
+        if (read.takeBefore) decoder.take(now, keys);
+        decoder.feed(read.bytes, now);
     }
-    if (whole) decoder.feed(all, now);
     decoder.take(now + KeyDecoder::sequenceTimeout, keys);
     return keys;
 }
 
-// The first bytes, up to the length limit, split as the pieces split them.
-void checkSplitsChangeNothing(std::vector<Piece> pieces) {
-    std::size_t total = 0;
-    std::size_t kept = 0;
-    for (; kept < pieces.size() && total < KeyDecoder::maxSequenceLength; ++kept) {
-        Piece& piece = pieces[kept];
-        if (piece.bytes.size() > KeyDecoder::maxSequenceLength - total) {
-            piece.bytes.resize(KeyDecoder::maxSequenceLength - total);
-        }
-        total += piece.bytes.size();
+std::vector<Piece> readsOf(std::string_view bytes, std::size_t cut) {
+    std::vector<Piece> reads;
+    for (std::size_t at = 0; at < bytes.size(); at += cut) {
+        reads.push_back({std::string(bytes.substr(at, cut)), milliseconds{0}, true});
     }
-    pieces.resize(kept);
-    REQUIRE(keysOf(pieces, false) == keysOf(pieces, true));
+    return reads;
+}
+
+// Inputs up to this length are also cut into two reads at every byte.
+constexpr std::size_t everyCutLength = 4 * KeyDecoder::maxSequenceLength;
+
+// The keys do not depend on how the reads split the bytes, at any length: the
+// same as in one read for the fuzzer's pieces, for one byte per read and for
+// every cut into two reads.
+void checkSplitsChangeNothing(const std::vector<Piece>& pieces) {
+    std::string all;
+    for (const Piece& piece : pieces) all += piece.bytes;
+    if (all.empty()) return;
+    const std::deque<std::string> whole = keysOfReads(readsOf(all, all.size()));
+    REQUIRE(keysOfReads(pieces) == whole);
+    REQUIRE(keysOfReads(readsOf(all, 1)) == whole);
+    if (all.size() > everyCutLength) return;
+    for (std::size_t cut = 1; cut < all.size(); ++cut) {
+        const std::vector<Piece> reads = {{all.substr(0, cut), milliseconds{0}, true},
+                                          {all.substr(cut), milliseconds{0}, false}};
+        REQUIRE(keysOfReads(reads) == whole);
+    }
 }
 
 }  // namespace

@@ -239,11 +239,22 @@ Step decodeCsi(std::string_view bytes, bool timedOut) {
     if (at < bytes.size() && bytes[at] == '$' && allDigits(parameters)) {
         return done(at + 1, csiKey(parameters, '$'));
     }
-    while (at < bytes.size() && isIntermediateByte(static_cast<unsigned char>(bytes[at]))) ++at;
+    // Intermediate bytes. A parameter byte among them breaks the grammar: the
+    // sequence is malformed, runs on to its final byte all the same, and gives
+    // no key.
+    bool malformed = false;
+    for (; at < bytes.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (isParameterByte(byte)) {
+            malformed = true;
+        } else if (!isIntermediateByte(byte)) {
+            break;
+        }
+    }
     if (at == bytes.size()) return timedOut ? done(bytes.size()) : incomplete();
     const auto final = static_cast<unsigned char>(bytes[at]);
     if (!isFinalByte(final)) return done(at);  // broken off: the byte starts something new
-    return done(at + 1, csiKey(parameters, final));
+    return done(at + 1, malformed ? std::string{} : csiKey(parameters, final));
 }
 
 // ESC O ... : SS3 sequences, with an optional modifier ("ESC O 5 P").
@@ -371,16 +382,26 @@ Step decodeKey(std::string_view bytes, bool timedOut) {
     return done(1, characterKey(byte));
 }
 
-// A runaway sequence keeps only the bytes that decide where it ends: a CSI
-// made private, so that its final byte names no key, or the opening of an
-// OSC string (with one byte of it, so that it cannot pass for Alt+]) and an
-// ESC that may start its terminator.
+// A runaway sequence keeps only its opener and one byte that leaves the
+// decoder where the whole sequence had left it, so that it ends where it would
+// have ended: for a CSI whether its parameters are all digits so far (rxvt's
+// '$' ends only those), for an SS3 that its parameters have begun, for a
+// control string (OSC, DCS, APC, PM) that it has begun, and whether its last
+// byte is the ESC that may start its terminator. An Alt prefix changes neither.
 std::string runawayRemainder(std::string_view pending) {
-    const std::size_t opener = pending.size() > 2 && static_cast<unsigned char>(pending[1]) == escape ? 2 : 1;
-    if (pending[opener] == '[' || pending[opener] == 'O') return "\x1b[?";
-    std::string remainder = "\x1b]0";
-    if (static_cast<unsigned char>(pending.back()) == escape) remainder += '\x1b';
-    return remainder;
+    const std::size_t opener = static_cast<unsigned char>(pending[1]) == escape ? 2 : 1;
+    const std::string_view after = pending.substr(opener + 1);
+    switch (pending[opener]) {
+        case '[':
+            return allDigits(after) ? "\x1b[1" : "\x1b[?";
+        case 'O':
+            return "\x1bO1";
+        default: {
+            std::string remainder = "\x1b]0";
+            if (static_cast<unsigned char>(pending.back()) == escape) remainder += '\x1b';
+            return remainder;
+        }
+    }
 }
 
 }  // namespace
@@ -404,6 +425,7 @@ void KeyDecoder::take(std::chrono::milliseconds now, std::deque<std::string>& ke
 void KeyDecoder::reset() {
     pending_.clear();
     ready_.clear();
+    runawayHeld_ = false;
 }
 
 void KeyDecoder::resolveIfTimedOut(std::chrono::milliseconds now) {
@@ -415,12 +437,18 @@ void KeyDecoder::decode(bool timedOut) {
     while (at < pending_.size()) {
         const Step step = decodeKey(std::string_view(pending_).substr(at), timedOut);
         if (step.kind == Step::Kind::incomplete) break;
-        // A sequence too long to be a key is a runaway even when it is whole.
-        if (!step.key.empty() && step.consumed <= maxSequenceLength) ready_.push_back(step.key);
+        // A sequence too long to be a key gives none, whether it came whole or
+        // was cut down to its remainder while it arrived.
+        const bool runaway = runawayHeld_ || step.consumed > maxSequenceLength;
+        runawayHeld_ = false;
+        if (!step.key.empty() && !runaway) ready_.push_back(step.key);
         at += step.consumed;
     }
     pending_.erase(0, at);
-    if (pending_.size() > maxSequenceLength) pending_ = runawayRemainder(pending_);
+    if (pending_.size() > maxSequenceLength) {
+        pending_ = runawayRemainder(pending_);
+        runawayHeld_ = true;
+    }
 }
 
 }  // namespace kelvodrum

@@ -14,7 +14,11 @@ namespace kelvodrum {
 //
 // Knows the xterm, VT220, rxvt, tmux/screen and Linux console forms. Anything
 // else the terminal reports (other control sequences, mouse, focus, paste
-// markers, cursor position reports) is consumed whole and gives no key.
+// markers, cursor position reports) is consumed whole and gives no key, and so
+// is a malformed control sequence (a parameter byte after an intermediate
+// byte): it runs on to its final byte. The keys never depend on how the reads
+// split the bytes, as long as each read follows the one before it within the
+// sequence timeout.
 //
 // No I/O: the caller feeds bytes with the time they arrived and takes the
 // keys, so a lone Esc can be told from the start of a sequence by time alone.
@@ -24,7 +28,8 @@ public:
     // (a lone Esc is then the Esc key).
     static constexpr std::chrono::milliseconds sequenceTimeout{30};
     // A sequence longer than this is a runaway: its bytes are dropped as they
-    // come, only enough state is kept to find where it ends.
+    // come, only enough state is kept to find where it ends, and it gives no
+    // key, however the reads split it.
     static constexpr std::size_t maxSequenceLength = 64;
 
     void feed(std::string_view bytes, std::chrono::milliseconds now);
@@ -47,6 +52,8 @@ private:
     void resolveIfTimedOut(std::chrono::milliseconds now);
 
     std::string pending_;  // bytes of a sequence not complete yet
+    // pending_ holds what is left of a runaway sequence: its key is dropped.
+    bool runawayHeld_ = false;
     std::chrono::milliseconds lastArrival_{0};
     std::deque<std::string> ready_;
 };

@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     std::string error;
     const std::unique_ptr<Terminal> terminal = Terminal::open(error);
     if (!terminal) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "%s; kelvodrum --help lists the commands that need no terminal\n",
+                     error.c_str());
         return 1;
     }
     TextScreen screen(terminal->columns(), terminal->rows(), *terminal, terminal->cursorVisibleAtStart());

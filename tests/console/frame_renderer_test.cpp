@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/cp437_glyphs.h"
 #include "support/vterm_screen.h"
@@ -281,19 +282,24 @@ TEST(FrameRenderer, DrawnCursorStandsOnThePageCursorAndHiddenCursorIsHidden) {
     EXPECT_FALSE(terminal.cursorVisible());
 }
 
-TEST(FrameRenderer, AfterAResizeTheWholePageIsDrawnOnACleanScreen) {
-    const ScreenPage page = menuPage();
+TEST(FrameRenderer, AfterAResizeTheWholePageIsDrawnOnACleanScreenInThePagesColours) {
+    ScreenPage page = menuPage();
+    page.at(1, 80).attribute = 0 + 16 * 14;  // a last column in other colours changes nothing
     FrameRenderer renderer(ColourDepth::sixteen, 25, 80);
     renderer.render(page);
 
-    VtermScreen terminal(25, 100);
-    terminal.feed("\x1b[44mleft over from the old size\x1b[25;90Hmore");
-    renderer.resize(25, 100);
+    VtermScreen terminal(30, 100);
+    terminal.feed("\x1b[44mleft over from the old size\x1b[25;90Hmore\x1b[0m");
+    renderer.resize(30, 100);
     terminal.feed(renderer.repaint());
     expectShows(terminal, page, 25, 80);
     EXPECT_EQ(terminal.glyph(1, 1), cp437CodePoint(page.at(1, 1).code));
-    EXPECT_EQ(terminal.glyph(25, 90), U'\0');
-    EXPECT_EQ(terminal.background(25, 90), -1);
+    // The area beyond the page: blank, in the colours of the page's bottom-right cell.
+    for (const auto& [row, column] : {std::pair{1, 81}, {25, 90}, {26, 1}, {30, 100}}) {
+        EXPECT_EQ(terminal.glyph(row, column), U'\0') << row << "," << column;
+        EXPECT_EQ(terminal.foreground(row, column), expectedPaletteIndex(14)) << row << "," << column;
+        EXPECT_EQ(terminal.background(row, column), expectedPaletteIndex(2)) << row << "," << column;
+    }
 }
 
 TEST(FrameRenderer, EightColourTerminalShowsBrightColoursAsBoldAndBlink) {

@@ -106,6 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"apc", esc + "_Gi=1;OK" + esc + "\\", {}},
         Case{"broken_csi_then_key", esc + "[1;" + esc + "[B", {down}},
         Case{"csi_broken_by_enter", esc + "[12\r", {"\r"}}, Case{"cut_off_csi", esc + "[15;", {}},
+        // A parameter byte after an intermediate byte: malformed, consumed to
+        // its final byte, no key.
+        Case{"parameter_after_intermediate", esc + "[1#2A" + "k", {"k"}},
+        Case{"parameters_after_intermediates", esc + "[?1$ #;5~" + "k", {"k"}},
+        Case{"malformed_broken_by_enter", esc + "[1#2\r", {"\r"}},
         // Typed characters outside ASCII.
         Case{"e_acute", "\xc3\xa9", {byte(130)}}, Case{"c_cedilla_capital", "\xc3\x87", {byte(128)}},
         Case{"n_tilde", "\xc3\xb1", {byte(164)}}, Case{"pound", "\xc2\xa3", {byte(156)}},
@@ -208,6 +213,31 @@ TEST(KeyDecoder, RunawaySequencesAreSwallowedToTheirEnd) {
         std::vector<std::string> chunks = runaway.chunks;
         chunks.push_back("k");
         EXPECT_EQ(decodeChunks(chunks), Keys{"k"}) << runaway.name;
+    }
+}
+
+// Sequences past the length limit, then a key: whole, one byte per read and
+// cut into two reads at every byte, only the key comes out.
+TEST(KeyDecoder, RunawaysGiveNoKeyHoweverTheReadsSplitThem) {
+    const std::string over(KeyDecoder::maxSequenceLength, '1');
+    const std::string runaways[] = {
+        esc + "[" + over + "~",
+        esc + "[" + over + "$",  // rxvt's Shift form ends at the '$'
+        esc + "[" + over + "#$A",     esc + "[?" + std::string(KeyDecoder::maxSequenceLength, '>') + "c",
+        esc + "[1#" + over + "A",     esc + esc + "[" + over + "A",
+        esc + "O" + over + "P",       esc + "]0;" + over + esc + "\\",
+        esc + "P1$r" + over + "\x07",
+    };
+    for (const std::string& runaway : runaways) {
+        const std::string bytes = runaway + "k";
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        EXPECT_EQ(decode(bytes), Keys{"k"});
+        std::vector<std::string> oneByteEach;
+        for (char b : bytes) oneByteEach.emplace_back(1, b);
+        EXPECT_EQ(decodeChunks(oneByteEach), Keys{"k"});
+        for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+            EXPECT_EQ(decodeChunks({bytes.substr(0, cut), bytes.substr(cut)}), Keys{"k"}) << "cut at " << cut;
+        }
     }
 }
 

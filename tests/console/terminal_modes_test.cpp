@@ -5,10 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "support/vterm_screen.h"
+
 namespace kelvodrum {
 namespace {
 
-constexpr std::string_view defaults = "\x1b[0m\x1b[?7h\x1b[?1036l\x1b[?25h";
+// The defaults first, then XTRESTORE, which a terminal that saved the modes
+// acts on and any other ignores.
+constexpr std::string_view defaults = "\x1b[0m\x1b[?7h\x1b[?1036l\x1b[?7;1036r\x1b[?25h";
 
 struct HandBackCase {
     const char* what;
@@ -21,12 +25,12 @@ struct HandBackCase {
 TEST(HandBackSequence, PutsTheCursorBelowTheLastRowWithAVisibleGlyph) {
     const HandBackCase cases[] = {
         {"no page shown yet", std::nullopt, 'x', 25, ""},
-        {"menu down to row 23", 23, 0xD4, 25, "\x1b[24;1H"},
-        {"text on row 3", 3, 'R', 25, "\x1b[4;1H"},
-        {"all blanks", 0, ' ', 25, "\x1b[1;1H"},
-        {"code 0 and 255 show blank", 5, 0, 25, "\x1b[1;1H"},
-        {"text on the terminal's last row scrolls one row", 25, 'x', 25, "\x1b[25;1H\r\n"},
-        {"text below a smaller terminal's last row", 23, 'x', 20, "\x1b[20;1H\r\n"},
+        {"menu down to row 23", 23, 0xD4, 25, "\x1b[24;1H\x1b[J"},
+        {"text on row 3", 3, 'R', 25, "\x1b[4;1H\x1b[J"},
+        {"all blanks", 0, ' ', 25, "\x1b[1;1H\x1b[J"},
+        {"code 0 and 255 show blank", 5, 0, 25, "\x1b[1;1H\x1b[J"},
+        {"text on the terminal's last row scrolls one row", 25, 'x', 25, "\x1b[25;1H\r\n\x1b[J"},
+        {"text below a smaller terminal's last row", 23, 'x', 20, "\x1b[20;1H\r\n\x1b[J"},
     };
     for (const HandBackCase& c : cases) {
         ScreenPage page(80, 25, Cell{32, 0x2E});
@@ -43,7 +47,22 @@ TEST(HandBackSequence, PutsTheCursorBelowTheLastRowWithAVisibleGlyph) {
     }
 }
 
-TEST(KeyboardMode, KeepsOnlyCtrlBackslashAsASignalKey) {
+TEST(ScrollbackSequence, ScrollsTheRowsAboveTheCursorWhicheverRowItIsOn) {
+    // Lines on the rows above the cursor, as a shell leaves them.
+    for (int cursorRow : {1, 2, 6, 25}) {
+        testing::VtermScreen screen(25, 80);
+        for (int row = 1; row < cursorRow; ++row) screen.feed("line " + std::to_string(row) + "\r\n");
+        ASSERT_EQ(screen.cursorRow(), cursorRow);
+        // The terminal's output processing turns each line feed into CR LF.
+        std::string sent;
+        for (char byte : scrollbackSequence(25)) sent += byte == '\n' ? "\r\n" : std::string(1, byte);
+        screen.feed(sent);
+        EXPECT_EQ(screen.scrolledOffRows(), cursorRow - 1) << "cursor on row " << cursorRow;
+        EXPECT_EQ(screen.screenText(), std::string(25, '\n')) << "cursor on row " << cursorRow;
+    }
+}
+
+TEST(KeyboardMode, KeepsOnlyCtrlBackslashAndTheSuspendCharacterAsSignalKeys) {
     termios startUp{};
     startUp.c_iflag = ICRNL | IXON | BRKINT;
     startUp.c_oflag = OPOST | ONLCR;
@@ -57,10 +76,16 @@ TEST(KeyboardMode, KeepsOnlyCtrlBackslashAsASignalKey) {
     EXPECT_NE(mode.c_lflag & ISIG, 0u);
     EXPECT_EQ(mode.c_oflag, startUp.c_oflag);
     EXPECT_EQ(mode.c_cc[VINTR], _POSIX_VDISABLE);
-    EXPECT_EQ(mode.c_cc[VSUSP], _POSIX_VDISABLE);
+    EXPECT_EQ(mode.c_cc[VSUSP], 26);
     EXPECT_EQ(mode.c_cc[VQUIT], 0x1C);
     EXPECT_EQ(mode.c_cc[VMIN], 1);
     EXPECT_EQ(mode.c_cc[VTIME], 0);
+
+    // The suspend character is the terminal's own: another one, or none.
+    startUp.c_cc[VSUSP] = 25;
+    EXPECT_EQ(keyboardMode(startUp).c_cc[VSUSP], 25);
+    startUp.c_cc[VSUSP] = _POSIX_VDISABLE;
+    EXPECT_EQ(keyboardMode(startUp).c_cc[VSUSP], _POSIX_VDISABLE);
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ using testing::VtermScreen;
 
 constexpr std::uint8_t yellowOnGreen = 14 + 16 * 2;
 // What every way out sends once a page with text on row 3 was shown.
-constexpr std::string_view handBackAfterRow3 = "\x1b[0m\x1b[?7h\x1b[?1036l\x1b[?25h\x1b[4;1H";
+constexpr std::string_view handBackAfterRow3 =
+    "\x1b[0m\x1b[?7h\x1b[?1036l\x1b[?7;1036r\x1b[?25h\x1b[4;1H\x1b[J";
 // A frame that draws a page with its cursor hidden from scratch (the first
 // one, or a redraw) ends by hiding the cursor.
 constexpr std::string_view endOfFirstFrame = "\x1b[?25l";
@@ -226,13 +227,13 @@ TEST(TerminalKeyboard, KeysArriveAsTheirBytesWithoutEchoAndCtrlCIsAKey) {
         terminal->present(readyPage(*terminal));
         std::string keys;
         const auto deadline = terminal->now() + 5s;
-        while (keys.size() < 7 && terminal->now() < deadline) {
+        while (keys.size() < 6 && terminal->now() < deadline) {
             std::uint8_t buffer[16];
             const std::size_t count = terminal->readAvailable(buffer, sizeof buffer);
             keys.append(reinterpret_cast<const char*>(buffer), count);
             terminal->waitForInput(1ms);
         }
-        return keys == "\x03\r\n\x1a\x13\x11\x16" ? 0 : 1;
+        return keys == "\x03\r\n\x13\x11\x16" ? 0 : 1;
     });
     ASSERT_TRUE(waitForReadyPage(job));
     const termios mode = job.mode();
@@ -242,7 +243,7 @@ TEST(TerminalKeyboard, KeysArriveAsTheirBytesWithoutEchoAndCtrlCIsAKey) {
     EXPECT_EQ(mode.c_cc[VQUIT], 0x1C);
     const std::size_t shown = job.output().size();
 
-    job.type("\x03\r\n\x1a\x13\x11\x16");
+    job.type("\x03\r\n\x13\x11\x16");
     const std::optional<ExitStatus> status = job.waitForEnd();
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(status->exitedWith(0)) << status->describe();
@@ -250,33 +251,59 @@ TEST(TerminalKeyboard, KeysArriveAsTheirBytesWithoutEchoAndCtrlCIsAKey) {
     EXPECT_EQ(job.output().substr(shown), handBackAfterRow3) << "the keys were echoed";
 }
 
-TEST(TerminalStop, SigtstpHandsTheTerminalBackAndSigcontTakesItAgainAndRedraws) {
-    PtyJob job(showPageAndWait);
-    const termios before = job.modeBeforeStart();
+TEST(TerminalStop, SuspendHandsTheTerminalBackAndSigcontTakesItAgainAndRedraws) {
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "Ctrl+Z typed" : "SIGTSTP sent");
+        PtyJob job(showPageAndWait);
+        const termios before = job.modeBeforeStart();
+        ASSERT_TRUE(waitForReadyPage(job));
+        EXPECT_EQ(job.mode().c_cc[VSUSP], before.c_cc[VSUSP]);
+        const std::size_t shown = job.output().size();
+
+        if (typed) {
+            job.type("\x1a");
+        } else {
+            ::kill(job.pid(), SIGTSTP);
+        }
+        ASSERT_TRUE(job.waitForStop());
+        EXPECT_TRUE(sameMode(job.mode(), before));
+        job.waitForOutput(handBackAfterRow3, shown);
+        EXPECT_EQ(job.output().substr(shown), handBackAfterRow3);
+
+        const std::size_t stopped = job.output().size();
+        ::kill(job.pid(), SIGCONT);
+        ASSERT_TRUE(waitForReadyPage(job, stopped));
+        EXPECT_FALSE(sameMode(job.mode(), before));
+        EXPECT_EQ((job.mode().c_lflag & ECHO), 0u);
+
+        VtermScreen screen(25, 80);
+        screen.feed("shell output while the program was stopped\r\n");
+        screen.feed(job.output().substr(stopped));
+        EXPECT_EQ(screen.glyph(1, 1), U' ');
+        EXPECT_EQ(screen.background(1, 1), 2);
+        EXPECT_EQ(screen.glyph(3, 5), U'R');
+
+        ::kill(job.pid(), SIGTERM);
+        EXPECT_TRUE(job.waitForEnd().has_value());
+    }
+}
+
+// A parent without job control ignores SIGTSTP for its child: the suspend
+// key then does nothing, and the page stays as it is.
+TEST(TerminalStop, SuspendIgnoredAtStartUpStaysIgnored) {
+    PtyJob job([] {
+        ::signal(SIGTSTP, SIG_IGN);
+        return showPageAndWait();
+    });
     ASSERT_TRUE(waitForReadyPage(job));
     const std::size_t shown = job.output().size();
-
-    ::kill(job.pid(), SIGTSTP);
-    ASSERT_TRUE(job.waitForStop());
-    EXPECT_TRUE(sameMode(job.mode(), before));
-    job.waitForOutput(handBackAfterRow3, shown);
-    EXPECT_EQ(job.output().substr(shown), handBackAfterRow3);
-
-    const std::size_t stopped = job.output().size();
-    ::kill(job.pid(), SIGCONT);
-    ASSERT_TRUE(waitForReadyPage(job, stopped));
-    EXPECT_FALSE(sameMode(job.mode(), before));
-    EXPECT_EQ((job.mode().c_lflag & ECHO), 0u);
-
-    VtermScreen screen(25, 80);
-    screen.feed("shell output while the program was stopped\r\n");
-    screen.feed(job.output().substr(stopped));
-    EXPECT_EQ(screen.glyph(1, 1), U' ');
-    EXPECT_EQ(screen.background(1, 1), 2);
-    EXPECT_EQ(screen.glyph(3, 5), U'R');
-
+    job.type("\x1a");
+    EXPECT_FALSE(job.waitForStop(300ms));
+    EXPECT_EQ(job.output().size(), shown);
     ::kill(job.pid(), SIGTERM);
-    EXPECT_TRUE(job.waitForEnd().has_value());
+    const std::optional<ExitStatus> status = job.waitForEnd();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->killedBy(SIGTERM)) << status->describe();
 }
 
 TEST(TerminalResize, ANewSizeRedrawsTheWholePage) {
@@ -293,7 +320,61 @@ TEST(TerminalResize, ANewSizeRedrawsTheWholePage) {
     EXPECT_EQ(screen.glyph(1, 1), U' ');
     EXPECT_EQ(screen.background(1, 1), 2);
     EXPECT_EQ(screen.background(25, 80), 2);
-    EXPECT_EQ(screen.background(30, 100), -1);  // beyond the page, which keeps its size
+    // Beyond the page, which keeps its size, the page's colours.
+    EXPECT_EQ(screen.glyph(30, 100), U'\0');
+    EXPECT_EQ(screen.background(30, 100), 2);
+    EXPECT_EQ(screen.background(1, 100), 2);
+}
+
+// While the terminal is too small the program goes on drawing its page: the
+// terminal shows the notice alone, and nothing more is written until the
+// terminal is large enough, when the latest page comes back whole.
+TEST(TerminalResize, ATerminalTooSmallShowsTheNoticeUntilItIsLargeEnough) {
+    PtyJob job(
+        [] {
+            std::string error;
+            auto terminal = openTerminal(error);
+            if (!terminal) return couldNotOpen;
+            if (terminal->rows() != 24 || terminal->columns() != 80) return 2;
+            ScreenPage page = readyPage(*terminal);
+            terminal->present(page);
+            page.at(3, 5).code = 'S';
+            page.at(24, 80).attribute = 0 + 16 * 14;  // a different bottom-right cell changes the margin
+            terminal->present(page);
+            const std::string_view marker = "|presented|";
+            ::write(STDOUT_FILENO, marker.data(), marker.size());
+            for (;;) {
+                std::uint8_t buffer[16];
+                terminal->readAvailable(buffer, sizeof buffer);
+                terminal->waitForInput(std::nullopt);
+            }
+        },
+        20, 60);
+    ASSERT_TRUE(job.waitForOutput("|presented|"));
+    const std::string& output = job.output();
+    const std::size_t marker = output.find("|presented|");
+    VtermScreen small(20, 60);
+    small.feed(output.substr(0, marker));
+    EXPECT_TRUE(small.showsText(10, 18, "This terminal is 60 x 20."));
+    EXPECT_EQ(small.background(1, 1), 2);
+    EXPECT_EQ(small.foreground(10, 18), 11);  // yellow, ANSI bright yellow
+    EXPECT_FALSE(small.cursorVisible());
+    // The notice went out once; the second page changed nothing on the terminal.
+    EXPECT_EQ(output.find("Kelvodrum needs"), output.rfind("Kelvodrum needs"));
+
+    job.resize(25, 90);
+    ASSERT_TRUE(job.waitForOutput("S", marker));
+    ASSERT_TRUE(job.waitForOutput(endOfFirstFrame, output.find("S", marker)));
+    VtermScreen large(25, 90);
+    large.feed(output.substr(marker + 11));
+    EXPECT_EQ(large.glyph(3, 5), U'S');
+    EXPECT_EQ(large.glyph(3, 6), U'E');
+    EXPECT_EQ(large.glyph(10, 18), U' ');
+    EXPECT_EQ(large.background(24, 80), 11);
+    EXPECT_EQ(large.background(25, 90), 11);  // beyond the page, in its bottom-right colours
+
+    ::kill(job.pid(), SIGTERM);
+    EXPECT_TRUE(job.waitForEnd().has_value());
 }
 
 TEST(TerminalGlyphs, InACLocaleOnlySevenBitBytesReachTheTerminal) {

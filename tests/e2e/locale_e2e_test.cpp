@@ -124,7 +124,7 @@ TEST(CLocale, MenuAndGenerateReachTheTerminalAsSevenBitBytesAndTheFileIsTheSame)
         ASSERT_LT(static_cast<unsigned char>(bytes[i]), 0x80) << "byte " << i << " of the terminal's input";
     }
     EXPECT_NE(bytes.find("\x1b(0"), std::string::npos);
-    EXPECT_TRUE(bytes.ends_with("\x1b(B\x1b[0m\x1b[?7h\x1b[?1036l\x1b[?25h\x1b[24;1H"))
+    EXPECT_TRUE(bytes.ends_with("\x1b(B\x1b[0m\x1b[?7h\x1b[?1036l\x1b[?7;1036r\x1b[?25h\x1b[24;1H\x1b[J"))
         << "the terminal is not handed back in ASCII";
 
     EXPECT_EQ(folder.read("Kelvodrum.DAT"), utf8File);
@@ -138,7 +138,8 @@ TEST(DumbTerminal, GetsOneLineAndStatusOne) {
     const ExitStatus status = session.waitExit();
     EXPECT_TRUE(status.exitedWith(1)) << status.describe();
     EXPECT_EQ(session.transcript(),
-              "kelvodrum needs a terminal: TERM is dumb, a terminal that cannot place the cursor\r\n");
+              "kelvodrum needs a terminal: TERM is dumb, a terminal that cannot place the cursor; "
+              "kelvodrum --help lists the commands that need no terminal\r\n");
     EXPECT_TRUE(session.termiosAfterExit() &&
                 sameTerminalSettings(session.termiosBefore(), *session.termiosAfterExit()));
 }

@@ -21,7 +21,6 @@ using testing::ExitStatus;
 using testing::kelvodrumBinary;
 using testing::PlacedText;
 using testing::PtySession;
-using testing::PtySessionOptions;
 using testing::repeated;
 using testing::runWithoutTerminal;
 using testing::sameTerminalSettings;
@@ -231,48 +230,6 @@ TEST(MainMenuWithoutTerminal, SaysSoInOneLineAndEndsWithStatusOne) {
     ASSERT_FALSE(run.standardError.empty());
     EXPECT_EQ(run.standardError.find('\n'), run.standardError.size() - 1) << run.standardError;
     EXPECT_EQ(run.standardError.find('\033'), std::string::npos) << "escape sequences sent to a non-terminal";
-}
-
-TEST(MainMenuOnASmallTerminal, ShowsThePartThatFitsAndStillWorks) {
-    PtySessionOptions options;
-    options.rows = 20;
-    options.columns = 60;
-    PtySession session(options);
-    // Everything up to column 60 and row 20, clipped, never wrapped or clamped.
-    auto clippedMenuShown = [&] {
-        for (const auto& [row, column, text] : menuTexts()) {
-            if (row > 20) continue;
-            std::string fitting;
-            int cells = 0;
-            for (std::size_t i = 0; i < text.size();) {
-                std::size_t length = (static_cast<unsigned char>(text[i]) < 0x80)   ? 1
-                                     : (static_cast<unsigned char>(text[i]) < 0xE0) ? 2
-                                                                                    : 3;
-                if (column + cells > 60) break;
-                fitting += text.substr(i, length);
-                ++cells;
-                i += length;
-            }
-            if (!session.showsText(row, column, fitting)) return false;
-        }
-        return true;
-    };
-    ASSERT_TRUE(session.waitFor(clippedMenuShown, "the part of the menu that fits"));
-    session.pump(200ms);
-    EXPECT_TRUE(clippedMenuShown()) << session.screenDump();
-    EXPECT_EQ(session.scrolledOffRows(), 0);
-    for (int row = 1; row <= 20; ++row) {
-        EXPECT_EQ(biosColour(session.cell(row, 60).background), 2) << "row " << row;
-    }
-
-    session.send("x");
-    ExitStatus status = session.waitExit();
-    EXPECT_TRUE(status.exitedWith(0)) << status.describe() << "\n" << session.screenDump();
-    // The terminal may scroll to give the shell's prompt a line of its own.
-    EXPECT_LE(session.scrolledOffRows(), 1);
-    EXPECT_TRUE(session.showsText(16 - session.scrolledOffRows(), 16, "│  Select your choice:      X     │"))
-        << session.screenDump();
-    EXPECT_TRUE(handedBack(session));
 }
 
 TEST_F(MainMenu, ResizingTheTerminalRedrawsTheMenu) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/detached_run.h"
 #include "support/temp_folder.h"
@@ -85,6 +86,7 @@ TEST(PtySession, CountsRowsScrolledOffTheTop) {
     PtySession session(shell("i=0; while [ $i -lt 27 ]; do echo line$i; i=$((i+1)); done"));
     ASSERT_TRUE(session.waitExit().exitedWith(0));
     EXPECT_EQ(session.scrolledOffRows(), 3);
+    EXPECT_EQ(session.scrollback(), (std::vector<std::string>{"line0", "line1", "line2"}));
     EXPECT_TRUE(session.showsText(24, 1, "line26"));
 }
 

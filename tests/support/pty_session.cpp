@@ -151,6 +151,12 @@ std::string PtySession::screenDump() const {
     return out.str();
 }
 
+std::optional<termios> PtySession::termiosNow() const {
+    termios now{};
+    if (tcgetattr(terminal_.master(), &now) != 0) return std::nullopt;
+    return now;
+}
+
 void PtySession::resize(int rows, int columns) {
     screen_.resize(rows, columns);
     terminal_.resize(rows, columns);

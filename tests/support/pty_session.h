@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/exit_status.h"
 #include "support/program_options.h"
@@ -74,6 +75,8 @@ public:
     int bellCount() const { return screen_.bellCount(); }
     // Rows that scrolled off the top of the terminal.
     int scrolledOffRows() const { return screen_.scrolledOffRows(); }
+    // Those rows as the terminal's scrollback keeps them, oldest first.
+    const std::vector<std::string>& scrollback() const { return screen_.scrollback(); }
 
     // Changes the terminal's size the way a window resize does: the kernel
     // signals SIGWINCH to the program.
@@ -88,6 +91,8 @@ public:
     // The terminal's settings before the program started and after it ended.
     const termios& termiosBefore() const { return terminal_.settingsBefore(); }
     std::optional<termios> termiosAfterExit() const { return termiosAfter_; }
+    // The terminal's settings as they are now.
+    std::optional<termios> termiosNow() const;
 
     std::size_t bytesReceived() const { return transcript_.size(); }
     std::size_t readCount() const { return readCount_; }

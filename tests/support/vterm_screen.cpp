@@ -36,8 +36,13 @@ struct VtermScreenCallbacks {
             static_cast<VtermScreen*>(user)->cursorVisible_ = value->boolean;
         return 1;
     }
-    static int pushLine(int, const VTermScreenCell*, void* user) {
-        ++static_cast<VtermScreen*>(user)->scrolledOffRows_;
+    static int pushLine(int columns, const VTermScreenCell* cells, void* user) {
+        std::string line;
+        for (int column = 0; column < columns; ++column) {
+            const uint32_t glyph = cells[column].chars[0];
+            line += utf8(glyph == 0 ? U' ' : static_cast<char32_t>(glyph));
+        }
+        static_cast<VtermScreen*>(user)->scrollback_.push_back(withoutTrailingBlanks(std::move(line)));
         return 1;
     }
 };

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
@@ -69,7 +70,10 @@ public:
     bool cursorVisible() const { return cursorVisible_; }
     int bellCount() const { return bellCount_; }
     // Rows that scrolled off the top of the terminal.
-    int scrolledOffRows() const { return scrolledOffRows_; }
+    int scrolledOffRows() const { return static_cast<int>(scrollback_.size()); }
+    // Those rows as the terminal's scrollback keeps them, oldest first: UTF-8,
+    // every cell one glyph, trailing blanks left off.
+    const std::vector<std::string>& scrollback() const { return scrollback_; }
 
 private:
     void checkInside(int row, int column) const;
@@ -83,7 +87,7 @@ private:
     VTermScreen* screen_ = nullptr;
     bool cursorVisible_ = true;
     int bellCount_ = 0;
-    int scrolledOffRows_ = 0;
+    std::vector<std::string> scrollback_;
     std::string unfed_;  // the start of a character whose other bytes are still to come
 };
 

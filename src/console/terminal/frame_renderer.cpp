@@ -40,8 +40,13 @@ std::string FrameRenderer::render(const ScreenPage& page) {
     std::string out;
     const bool whole = clearFirst_ || !shown_ || shown_->width != page.width || shown_->height != page.height;
     if (clearFirst_) {
-        out += "\x1b[0m\x1b[2J";
-        pen_.reset();
+        // Erasing fills the terminal with the pen's background: in the
+        // colours of the page's bottom-right cell, an area the terminal has
+        // beyond the page shows the page's colours.
+        const std::uint8_t margin = page.at(page.height, page.width).attribute;
+        appendSgr(out, std::nullopt, margin, depth_);
+        out += "\x1b[2J";
+        pen_ = margin;
         clearFirst_ = false;
     }
     const int rows = std::min(page.height, terminalRows_);

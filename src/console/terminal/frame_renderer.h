@@ -26,7 +26,9 @@ public:
 
     // The terminal changed size, or its content was disturbed (the program was
     // stopped and resumed): what it shows is no longer known. The next frame
-    // clears the terminal and draws every cell.
+    // clears the terminal in the colours of the page's bottom-right cell (where
+    // every screen has its own colours), so that an area the terminal has
+    // beyond the page shows them too, and draws every cell.
     void resize(int terminalRows, int terminalColumns);
 
     // The bytes of one frame that show `page`. Cells beyond the terminal's size

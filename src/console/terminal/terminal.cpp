@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/terminal/size_notice.h"
 #include "console/terminal/terminal_modes.h"
 #include "console/terminal/terminal_signals.h"
 #include "console/terminal/write_all.h"
@@ -19,8 +20,6 @@
 namespace kelvodrum {
 namespace {
 
-constexpr int minimumColumns = 80;
-constexpr int minimumRows = 24;
 constexpr std::string_view bell = "\a";
 
 int openTerminal(const char* path, int flags) { return ::open(path, flags | O_NOCTTY | O_CLOEXEC); }
@@ -98,13 +97,14 @@ Terminal::Terminal(int keyboardFd, int screenFd, bool ownsScreenFd, const termio
       screenFd_(screenFd),
       ownsScreenFd_(ownsScreenFd),
       keyboardMode_(keyboardMode(atStartUp)),
-      pageRows_(std::max(size.rows, minimumRows)),
-      pageColumns_(std::max(size.columns, minimumColumns)),
+      pageRows_(std::max(size.rows, neededRows)),
+      pageColumns_(std::max(size.columns, neededColumns)),
       glyphs_(glyphs),
       renderer_(colourDepth(), size.rows, size.columns, glyphs) {
+    if (!screensFit(size.rows, size.columns)) notice_ = sizeNotice(size.rows, size.columns);
     FrameSignalsBlocked blocked;
     TerminalSignals::setHandBackBytes(handBackSequence(nullptr, size.rows, glyphs_));
-    takeOver();
+    takeOver(scrollbackSequence(size.rows));
 }
 
 Terminal::~Terminal() {
@@ -122,15 +122,18 @@ Terminal::Size Terminal::screenSize(int fd) {
     // A terminal that reports no size (a fresh pseudo-terminal) is taken to
     // have the size of the page.
     if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
-        return {minimumRows, minimumColumns};
+        return {neededRows, neededColumns};
     }
     return {size.ws_row, size.ws_col};
 }
 
 void Terminal::present(const ScreenPage& shown) {
     serviceSignals();
-    send(renderer_.render(shown));
+    page_ = shown;
+    send(renderer_.render(onTerminal()));
 }
+
+const ScreenPage& Terminal::onTerminal() const { return notice_ ? *notice_ : *page_; }
 
 void Terminal::alert() { writeAll(screenFd_, bell.data(), bell.size()); }
 
@@ -144,9 +147,11 @@ void Terminal::send(const std::string& frame) {
     writeAll(screenFd_, frame.data(), frame.size());
 }
 
-void Terminal::takeOver() {
+void Terminal::takeOver(std::string_view before) {
     ::tcsetattr(keyboardFd_, TCSANOW, &keyboardMode_);
-    writeAll(screenFd_, takeOverSequence.data(), takeOverSequence.size());
+    std::string bytes(before);
+    bytes += takeOverSequence;
+    writeAll(screenFd_, bytes.data(), bytes.size());
 }
 
 void Terminal::serviceSignals() {
@@ -157,8 +162,13 @@ void Terminal::serviceSignals() {
     if (resumed) takeOver();
     if (resumed || resized) {
         const Size size = screenSize(screenFd_);
+        if (screensFit(size.rows, size.columns)) {
+            notice_.reset();
+        } else {
+            notice_ = sizeNotice(size.rows, size.columns);
+        }
         renderer_.resize(size.rows, size.columns);
-        send(renderer_.repaint());
+        if (page_) send(renderer_.render(onTerminal()));
     }
 }
 

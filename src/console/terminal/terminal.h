@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/key_input.h"
 #include "console/terminal/frame_renderer.h"
@@ -18,7 +19,11 @@ namespace kelvodrum {
 // The POSIX terminal the program runs in: the screen that shows the shown page
 // and the keyboard whose bytes KeyInput decodes. While it is open the keyboard
 // is in the program's mode and the terminal's autowrap is off; it is handed back
-// by the destructor and by every signal that ends the program.
+// by the destructor, by every signal that ends the program and before a stop.
+// What the terminal showed before is moved into its scrollback at start-up.
+// While the terminal is smaller than the screens need (80 x 24) it shows a
+// notice saying so instead of the page; the program goes on all the same, and
+// the page comes back whole once the terminal is large enough.
 class Terminal final : public Display, public KeyPort {
 public:
     // Finds the terminal: the screen is standard output when that is a terminal,
@@ -32,6 +37,7 @@ public:
     Terminal& operator=(const Terminal&) = delete;
 
     // The page size: the terminal's size at start-up, never less than 80 x 24.
+    // It never changes; the terminal may.
     int columns() const { return pageColumns_; }
     int rows() const { return pageRows_; }
     // A terminal's cursor cannot be queried reliably (there is no standard query
@@ -56,10 +62,13 @@ private:
     Terminal(int keyboardFd, int screenFd, bool ownsScreenFd, const termios& atStartUp, Size size,
              GlyphSet glyphs);
     static Size screenSize(int fd);
-    // Puts the keyboard in the program's mode and sends takeOverSequence.
-    void takeOver();
+    // Puts the keyboard in the program's mode and sends `before` (the
+    // scrollback sequence, once at start-up) and takeOverSequence in one write.
+    void takeOver(std::string_view before = {});
     void serviceSignals();
     void send(const std::string& frame);
+    // What the terminal is to show: the notice while it is too small, else the page.
+    const ScreenPage& onTerminal() const;
 
     int keyboardFd_;
     int screenFd_;
@@ -69,6 +78,10 @@ private:
     int pageColumns_;
     GlyphSet glyphs_;
     FrameRenderer renderer_;
+    // The last page presented, shown again whole after a resize or a stop.
+    std::optional<ScreenPage> page_;
+    // The notice of the terminal's size while it is too small for the page.
+    std::optional<ScreenPage> notice_;
 };
 
 }  // namespace kelvodrum

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace kelvodrum {
 namespace {
 
@@ -21,9 +23,13 @@ int lastRowWithGlyph(const ScreenPage& page) {
 
 }  // namespace
 
+std::string scrollbackSequence(int terminalRows) {
+    return std::string(static_cast<std::size_t>(std::max(terminalRows - 1, 0)), '\n');
+}
+
 std::string handBackSequence(const ScreenPage* shown, int terminalRows, GlyphSet glyphs) {
     std::string out = glyphs == GlyphSet::sevenBit ? "\x1b(B" : "";
-    out += "\x1b[0m\x1b[?7h\x1b[?1036l\x1b[?25h";
+    out += "\x1b[0m\x1b[?7h\x1b[?1036l\x1b[?7;1036r\x1b[?25h";
     if (shown == nullptr) return out;
     const int rowBelow = lastRowWithGlyph(*shown) + 1;
     if (rowBelow <= terminalRows) {
@@ -31,6 +37,7 @@ std::string handBackSequence(const ScreenPage* shown, int terminalRows, GlyphSet
     } else {
         out += "\x1b[" + std::to_string(terminalRows) + ";1H\r\n";
     }
+    out += "\x1b[J";
     return out;
 }
 
@@ -40,7 +47,6 @@ termios keyboardMode(const termios& atStartUp) {
     mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
     mode.c_lflag |= ISIG;
     mode.c_cc[VINTR] = _POSIX_VDISABLE;
-    mode.c_cc[VSUSP] = _POSIX_VDISABLE;
     mode.c_cc[VQUIT] = ctrlBackslash;
     mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;

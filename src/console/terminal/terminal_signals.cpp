@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "console/terminal/job_control.h"
 #include "console/terminal/write_all.h"
 
 namespace kelvodrum {
@@ -120,6 +121,12 @@ void onCrashSignal(int signal) {
 
 void onStopSignal(int) {
     const int savedErrno = errno;
+    // No job-control shell could continue an orphaned group: the kernel does
+    // not stop it, so the terminal stays the program's and nothing happens.
+    if (processGroupIsOrphaned()) {
+        errno = savedErrno;
+        return;
+    }
     writeHandBackAndRestoreMode();
     struct sigaction ours {};
     ::sigaction(SIGTSTP, nullptr, &ours);
@@ -174,7 +181,12 @@ bool TerminalSignals::install(int inputFd, int outputFd, const termios& atStartU
     for (int signal : asynchronousEndingSignals) handle(signal, onTerminatingSignal, 0, mask);
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) handle(signal, onTerminatingSignal, 0, mask);
     for (int signal : crashSignals) handle(signal, onCrashSignal, 0, mask);
-    handle(SIGTSTP, onStopSignal, SA_RESTART, mask);
+    // A parent that ignores SIGTSTP for the program runs it without job
+    // control: it stays ignored, and the suspend key does nothing.
+    struct sigaction stopAction {};
+    if (::sigaction(SIGTSTP, nullptr, &stopAction) != 0 || stopAction.sa_handler != SIG_IGN) {
+        handle(SIGTSTP, onStopSignal, SA_RESTART, mask);
+    }
     handle(SIGWINCH, onResize, SA_RESTART, mask);
     handle(SIGCONT, onContinue, SA_RESTART, mask);
     // A write to a closed pipe or past the file-size limit fails (EPIPE,

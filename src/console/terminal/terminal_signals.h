@@ -22,8 +22,11 @@ namespace kelvodrum {
 //   full-screen program has no use for its terminal once it is gone.
 // - SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS: the default
 //   action (a crash).
-// - SIGTSTP from outside: the terminal is handed back, the process stops; once
-//   continued, takeResumePending() gives true.
+// - SIGTSTP (the terminal's suspend key, Ctrl+Z, or sent from outside): the
+//   terminal is handed back, the process stops; once continued,
+//   takeResumePending() gives true. In an orphaned process group, which no
+//   shell could continue, it does nothing; ignored at start-up (a parent
+//   without job control), it stays ignored.
 // - SIGWINCH makes takeResizePending() give true; SIGCONT takeResumePending().
 //   Both (and a continue after SIGTSTP) also make wakeUpFd() readable, so a
 //   wait for a key wakes to redraw.
