@@ -4,11 +4,15 @@
 #include <optional>
 #include <string>
 
-#include "console/terminal/glyph_set.h"
-#include "console/terminal/sgr.h"
+#include "console/terminal/terminal_kind.h"
 #include "console/text_screen.h"
 
 namespace kelvodrum {
+
+// Appends the SGR sequence that brings the terminal's pen from the attribute
+// `from` (foreground + 16 * background; nullopt when the pen is not known) to
+// `to`, naming only the fields that change. Appends nothing when they are equal.
+void appendSgr(std::string& out, std::optional<std::uint8_t> from, std::uint8_t to, ColourDepth depth);
 
 // Turns the shown page into the bytes that bring a terminal up to date with it.
 // It remembers what the terminal shows (cells, pen colours, cursor position and

@@ -15,7 +15,6 @@
 #include "console/terminal/size_notice.h"
 #include "console/terminal/terminal_modes.h"
 #include "console/terminal/terminal_signals.h"
-#include "console/terminal/write_all.h"
 
 namespace kelvodrum {
 namespace {
@@ -44,58 +43,57 @@ std::unique_ptr<Terminal> Terminal::open(std::string& error) {
         error = needsTerminal("TERM is dumb, a terminal that cannot place the cursor");
         return nullptr;
     }
-    int screenFd = -1;
+    Descriptors descriptors;
     if (::isatty(STDOUT_FILENO)) {
-        screenFd = STDOUT_FILENO;
+        descriptors.screen = STDOUT_FILENO;
     } else if (::isatty(STDERR_FILENO)) {
-        screenFd = STDERR_FILENO;
+        descriptors.screen = STDERR_FILENO;
     }
     // The keyboard descriptor is our own open of the terminal, so making it
     // non-blocking leaves standard input, which the shell shares, alone.
-    int keyboardFd = openTerminal("/dev/tty", O_RDWR | O_NONBLOCK);
-    if (keyboardFd < 0 && screenFd >= 0) {
+    descriptors.keyboard = UniqueDescriptor(openTerminal("/dev/tty", O_RDWR | O_NONBLOCK));
+    if (!descriptors.keyboard && descriptors.screen >= 0) {
         // No controlling terminal (a session leader without one): read the keys
         // from the terminal the screen goes to.
-        if (const char* name = ::ttyname(screenFd)) keyboardFd = openTerminal(name, O_RDWR | O_NONBLOCK);
+        if (const char* name = ::ttyname(descriptors.screen)) {
+            descriptors.keyboard = UniqueDescriptor(openTerminal(name, O_RDWR | O_NONBLOCK));
+        }
     }
-    if (keyboardFd < 0) {
+    if (!descriptors.keyboard) {
         error =
-            screenFd < 0
+            descriptors.screen < 0
                 ? needsTerminal("no terminal found on standard output, standard error or /dev/tty")
                 : needsTerminal(std::string("cannot read the keyboard: /dev/tty: ") + std::strerror(errno));
         return nullptr;
     }
-    bool ownsScreenFd = false;
-    if (screenFd < 0) {
+    if (descriptors.screen < 0) {
         // Frames are written blocking: a separate open of /dev/tty, not the
         // non-blocking keyboard descriptor.
-        screenFd = openTerminal("/dev/tty", O_WRONLY);
-        if (screenFd < 0) {
+        descriptors.ownScreen = UniqueDescriptor(openTerminal("/dev/tty", O_WRONLY));
+        if (!descriptors.ownScreen) {
             error = needsTerminal(std::string("cannot write to /dev/tty: ") + std::strerror(errno));
-            ::close(keyboardFd);
             return nullptr;
         }
-        ownsScreenFd = true;
+        descriptors.screen = descriptors.ownScreen.get();
     }
     termios atStartUp{};
-    if (::tcgetattr(keyboardFd, &atStartUp) != 0) {
+    if (::tcgetattr(descriptors.keyboard.get(), &atStartUp) != 0) {
         error = needsTerminal(std::string("cannot read the terminal's mode: ") + std::strerror(errno));
-    } else if (!TerminalSignals::install(keyboardFd, screenFd, atStartUp)) {
-        error = needsTerminal("cannot set up the signal handling that hands the terminal back");
-    } else {
-        return std::unique_ptr<Terminal>(new Terminal(keyboardFd, screenFd, ownsScreenFd, atStartUp,
-                                                      screenSize(screenFd), glyphSetOfUserLocale()));
+        return nullptr;
     }
-    ::close(keyboardFd);
-    if (ownsScreenFd) ::close(screenFd);
-    return nullptr;
+    if (!TerminalSignals::install(descriptors.keyboard.get(), descriptors.screen, atStartUp)) {
+        error = needsTerminal("cannot set up the signal handling that hands the terminal back");
+        return nullptr;
+    }
+    const Size size = screenSize(descriptors.screen);
+    return std::unique_ptr<Terminal>(
+        new Terminal(std::move(descriptors), atStartUp, size, glyphSetOfUserLocale()));
 }
 
-Terminal::Terminal(int keyboardFd, int screenFd, bool ownsScreenFd, const termios& atStartUp, Size size,
-                   GlyphSet glyphs)
-    : keyboardFd_(keyboardFd),
-      screenFd_(screenFd),
-      ownsScreenFd_(ownsScreenFd),
+Terminal::Terminal(Descriptors descriptors, const termios& atStartUp, Size size, GlyphSet glyphs)
+    : descriptors_(std::move(descriptors)),
+      keyboardFd_(descriptors_.keyboard.get()),
+      screenFd_(descriptors_.screen),
       keyboardMode_(keyboardMode(atStartUp)),
       pageRows_(std::max(size.rows, neededRows)),
       pageColumns_(std::max(size.columns, neededColumns)),
@@ -113,8 +111,7 @@ Terminal::~Terminal() {
         TerminalSignals::handBack();
         TerminalSignals::uninstall();
     }
-    ::close(keyboardFd_);
-    if (ownsScreenFd_) ::close(screenFd_);
+    // The descriptors close as the terminal goes.
 }
 
 Terminal::Size Terminal::screenSize(int fd) {

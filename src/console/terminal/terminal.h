@@ -13,6 +13,7 @@
 #include "console/key_input.h"
 #include "console/terminal/frame_renderer.h"
 #include "console/text_screen.h"
+#include "services/system_files.h"
 
 namespace kelvodrum {
 
@@ -40,6 +41,8 @@ public:
     // It never changes; the terminal may.
     int columns() const { return pageColumns_; }
     int rows() const { return pageRows_; }
+    // How the page's glyphs reach the terminal, as the user's locale says.
+    GlyphSet glyphSet() const { return glyphs_; }
     // A terminal's cursor cannot be queried reliably (there is no standard query
     // for its visibility, and an answer to a query would arrive among the keys),
     // so the cursor is taken as on, as it is in practice.
@@ -59,8 +62,16 @@ private:
         int columns;
     };
 
-    Terminal(int keyboardFd, int screenFd, bool ownsScreenFd, const termios& atStartUp, Size size,
-             GlyphSet glyphs);
+    // The descriptors the terminal is reached through: the keyboard, always
+    // its own open of the terminal; the screen, standard output or error as
+    // the program got them, or an open of its own, which it then owns.
+    struct Descriptors {
+        UniqueDescriptor keyboard;
+        int screen = -1;
+        UniqueDescriptor ownScreen;
+    };
+
+    Terminal(Descriptors descriptors, const termios& atStartUp, Size size, GlyphSet glyphs);
     static Size screenSize(int fd);
     // Puts the keyboard in the program's mode and sends `before` (the
     // scrollback sequence, once at start-up) and takeOverSequence in one write.
@@ -70,9 +81,9 @@ private:
     // What the terminal is to show: the notice while it is too small, else the page.
     const ScreenPage& onTerminal() const;
 
+    Descriptors descriptors_;
     int keyboardFd_;
     int screenFd_;
-    bool ownsScreenFd_;
     termios keyboardMode_;
     int pageRows_;
     int pageColumns_;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal/glyph_set.h"
+#include "console/terminal/terminal_kind.h"
 #include "console/text_screen.h"
 
 namespace kelvodrum {

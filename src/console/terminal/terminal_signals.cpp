@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <cstring>
 
 #include "console/terminal/job_control.h"
-#include "console/terminal/write_all.h"
 
 namespace kelvodrum {
 namespace {
@@ -253,5 +253,23 @@ FrameSignalsBlocked::FrameSignalsBlocked() {
 }
 
 FrameSignalsBlocked::~FrameSignalsBlocked() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written > 0) {
+            data += written;
+            size -= static_cast<std::size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd ready{fd, POLLOUT, 0};
+            if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace kelvodrum

@@ -3,9 +3,16 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <cstddef>
 #include <string_view>
 
 namespace kelvodrum {
+
+// Writes all `size` bytes to `fd`: retries partial writes and writes
+// interrupted by a signal, and waits for room when the descriptor is
+// non-blocking. Returns false when the descriptor fails (the terminal is gone).
+// Safe to call from a signal handler: it only uses write() and poll().
+bool writeAll(int fd, const char* data, std::size_t size);
 
 // The signal side of the terminal back end. A signal handler cannot allocate, so
 // what it needs to hand the terminal back (the terminal's mode at start-up and a

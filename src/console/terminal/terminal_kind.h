@@ -4,6 +4,9 @@
 
 namespace kelvodrum {
 
+// What kind of terminal the program shows its pages on: which glyphs it can
+// take, as the user's locale says, and how many colours, as its type says.
+
 // How code page 437 glyphs reach the terminal.
 enum class GlyphSet {
     // Each glyph as its UTF-8 character.
@@ -24,5 +27,13 @@ GlyphSet glyphSetForCodeset(std::string_view codeset);
 // A locale that is not installed counts as the C locale, as it does for
 // setlocale.
 GlyphSet glyphSetOfUserLocale();
+
+// How many colours the terminal can show. The Linux console (TERM=linux) has
+// eight: it shows a bright foreground as bold and a bright background as blink,
+// which it draws as a bright background.
+enum class ColourDepth { sixteen, eight };
+
+// The colour depth for the terminal type TERM names.
+ColourDepth colourDepthForTerminalType(std::string_view term);
 
 }  // namespace kelvodrum

@@ -1,4 +1,4 @@
-#include "console/terminal/glyph_set.h"
+#include "console/terminal/terminal_kind.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +51,12 @@ TEST(GlyphSet, TheUserLocaleDecides) {
         LcAll setting(locale);
         EXPECT_EQ(glyphSetOfUserLocale(), expected) << locale;
     }
+}
+
+TEST(ColourDepth, OnlyTheLinuxConsoleHasEightColours) {
+    EXPECT_EQ(colourDepthForTerminalType("linux"), ColourDepth::eight);
+    EXPECT_EQ(colourDepthForTerminalType("xterm-256color"), ColourDepth::sixteen);
+    EXPECT_EQ(colourDepthForTerminalType(""), ColourDepth::sixteen);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "console/terminal/glyph_set.h"
+#include "console/terminal/terminal_kind.h"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -23,6 +23,10 @@ GlyphSet glyphSetOfUserLocale() {
     const GlyphSet set = glyphSetForCodeset(::nl_langinfo_l(CODESET, user));
     ::freelocale(user);
     return set;
+}
+
+ColourDepth colourDepthForTerminalType(std::string_view term) {
+    return term == "linux" ? ColourDepth::eight : ColourDepth::sixteen;
 }
 
 }  // namespace kelvodrum
