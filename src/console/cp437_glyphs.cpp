@@ -121,4 +121,18 @@ SevenBitGlyph cp437SevenBit(std::uint8_t code) {
     return {highSevenBit[code - 128U], code >= firstBoxDrawing && code <= lastBoxDrawing};
 }
 
+std::string cp437TextAsUtf8(std::string_view text) {
+    std::string utf8;
+    utf8.reserve(text.size());
+    for (const char byte : text) {
+        const auto code = static_cast<std::uint8_t>(byte);
+        if (code >= 0x20 && code < 0x7F) {
+            utf8 += byte;
+        } else {
+            utf8 += cp437Utf8(code);
+        }
+    }
+    return utf8;
+}
+
 }  // namespace kelvodrum

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kelvodrum {
@@ -12,6 +13,10 @@ char32_t cp437CodePoint(std::uint8_t code);
 
 // The same glyph as UTF-8 bytes, ready to send to a terminal.
 std::string_view cp437Utf8(std::uint8_t code);
+
+// A code page 437 text as UTF-8, each byte as its glyph's character: the
+// ASCII bytes stay as they are, "M\x84rz" becomes "M\xC3\xA4rz" (März).
+std::string cp437TextAsUtf8(std::string_view text);
 
 // A glyph for a terminal that takes 7-bit bytes only: one printable ASCII byte
 // (0x20 to 0x7E), to be shown either from the ASCII set or from the DEC special

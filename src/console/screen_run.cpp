@@ -1,5 +1,6 @@
 #include "console/screen_run.h"
 
+#include "console/cp437_glyphs.h"
 #include "console/key_input.h"
 #include "console/screen_layout.h"
 #include "console/text_screen.h"
@@ -21,6 +22,18 @@ void showFileErrorScreen(RunContext& context) {
 }
 
 }  // namespace
+
+std::string ScreenNamedFiles::systemName(const std::string& name) const {
+    return utf8Names_ ? cp437TextAsUtf8(name) : name;
+}
+
+std::uint8_t ScreenNamedFiles::openForReading(const std::string& name, OpenedFile& opened) {
+    return files_.openForReading(systemName(name), opened);
+}
+
+std::uint8_t ScreenNamedFiles::openForWriting(const std::string& name, OpenedFile& opened) {
+    return files_.openForWriting(systemName(name), opened);
+}
 
 void armFileErrorScreen(RunContext& context) {
     context.trap.arm([&context] { showFileErrorScreen(context); });

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+#include "services/file_channels.h"
+
 namespace kelvodrum {
 
 class TextScreen;
@@ -16,6 +20,26 @@ struct RunContext {
     LineEditor& editor;
     FileChannels& channels;
     ErrorTrap& trap;
+};
+
+// Where the screen runs' channels open their files. A name typed on a screen
+// is code page 437 codes, as the screens show it and the report writes it. In
+// a UTF-8 locale the codes become UTF-8 on their way to the file system, so
+// that a typed März.dat is the file März.dat that the shell and the command
+// line know, not the byte 0x84 that no other program reads as an a with
+// diaeresis. In any other locale the bytes go to the file system unchanged.
+class ScreenNamedFiles final : public FileStore {
+public:
+    ScreenNamedFiles(FileStore& files, bool utf8Names) : files_(files), utf8Names_(utf8Names) {}
+
+    std::uint8_t openForReading(const std::string& name, OpenedFile& opened) override;
+    std::uint8_t openForWriting(const std::string& name, OpenedFile& opened) override;
+
+private:
+    std::string systemName(const std::string& name) const;
+
+    FileStore& files_;
+    bool utf8Names_;
 };
 
 // Arms the run's trap with the file-error screen, the handler of both runs:

@@ -18,6 +18,7 @@
 #include "generator/random_source.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
+#include "services/system_files.h"
 #include "shell/command_main.h"
 #include "shell/main_menu.h"
 
@@ -36,7 +37,9 @@ int main(int argc, char** argv) {
     KeyInput keys(*terminal);
     LineEditor editor(screen, keys);
     ErrorTrap trap;
-    FileChannels channels(trap);
+    SystemFiles systemFiles;
+    ScreenNamedFiles files(systemFiles, terminal->glyphSet() == GlyphSet::utf8);
+    FileChannels channels(trap, files);
     RunContext run{screen, keys, editor, channels, trap};
 
     RandomSource random;

@@ -144,5 +144,12 @@ TEST(Cp437SevenBit, EveryBoxDrawingIsTheDecLineGlyphWithTheSameArms) {
     EXPECT_EQ(boxDrawings, 40);
 }
 
+TEST(Cp437TextAsUtf8, AsciiStaysAndEveryOtherCodeIsItsGlyph) {
+    EXPECT_EQ(cp437TextAsUtf8("Kelvodrum.DAT"), "Kelvodrum.DAT");
+    EXPECT_EQ(cp437TextAsUtf8("M\x84rz \x8eRGER \xe1"), "M\u00e4rz \u00c4RGER \u00df");
+    EXPECT_EQ(cp437TextAsUtf8("\xb0\x7f"), "\u2591\u2302");
+    EXPECT_EQ(cp437TextAsUtf8(""), "");
+}
+
 }  // namespace
 }  // namespace kelvodrum

@@ -14,6 +14,7 @@
 #include "console/text_screen.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
+#include "support/memory_files.h"
 #include "support/temp_folder.h"
 
 namespace kelvodrum {
@@ -135,6 +136,27 @@ TEST_F(FileErrorScreen, AFailedCloseShowsTheScreenOnceMore) {
     EXPECT_FALSE(trap.pending());
     EXPECT_EQ(rowText(8, 23, 16), "**** ERROR! ****");
     EXPECT_EQ(keys.pollKey(), "n");
+}
+
+TEST(ScreenNamedFiles, CodePageNamesBecomeUtf8OnlyInAUtf8Locale) {
+    const struct {
+        bool utf8Names;
+        std::string systemName;
+    } cases[] = {{true, "M\xC3\xA4rz.dat"}, {false, "M\x84rz.dat"}};
+    for (const auto& c : cases) {
+        testing::MemoryFiles memory;
+        ScreenNamedFiles files(memory, c.utf8Names);
+        ErrorTrap trap;
+        FileChannels channels(trap, files);
+        channels.openOutput(1, "M\x84rz.dat");
+        channels.writeText(1, "365");
+        channels.closeAll();
+        EXPECT_EQ(memory.bytes(c.systemName), "365") << c.utf8Names;
+        channels.openInput(5, "M\x84rz.dat");
+        EXPECT_FALSE(trap.pending()) << c.utf8Names;
+        // The channel keeps the name as the screen holds it.
+        EXPECT_EQ(channels.find(5)->name(), "M\x84rz.dat");
+    }
 }
 
 }  // namespace

@@ -65,11 +65,12 @@ std::string reportOfTwoHits(const std::string& fileToCheck) {
 
 class CheckE2eTest : public ::testing::Test {
 protected:
-    PtySession& start(std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+    PtySession& start(std::optional<rlim_t> fileSizeLimit = std::nullopt, std::string locale = "C.UTF-8") {
         PtySessionOptions options;
         options.workingDirectory = folder_.root().string();
         options.faketime = testing::frozenNoon;
         options.fileSizeLimit = fileSizeLimit;
+        options.locale = std::move(locale);
         session_ = std::make_unique<PtySession>(options);
         EXPECT_TRUE(waitForMenu()) << session_->screenDump();
         return *session_;
@@ -205,6 +206,32 @@ TEST_F(CheckE2eTest, TypedNamesReadAsTypedAndUpperCaseTheReportsOwnName) {
     session.send("report.chk\r");
     ASSERT_TRUE(waitForSummary()) << session.screenDump();
     EXPECT_EQ(fileBytes("REPORT.CHK"), reportOfTwoHits("data.dat"));
+}
+
+TEST_F(CheckE2eTest, TypedNamesReachTheFileSystemInTheLocalesEncoding) {
+    // The user types UTF-8; the screen keeps code page 437 codes (0x84 is a
+    // with diaeresis, 0x8E its capital), which a UTF-8 locale turns back into
+    // UTF-8 for the file system and any other locale leaves as they are.
+    const struct {
+        std::string locale;
+        std::string dataFile;
+        std::string reportFile;
+    } cases[] = {
+        {"C.UTF-8", "M\u00e4rz.dat", "\u00c4RGER.CHK"},
+        {"C", "M\x84rz.dat", "\x8eRGER.CHK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        writeFile(c.dataFile, twoYearsWithTwoHits());
+        PtySession& session = start(std::nullopt, c.locale);
+        check("M\u00e4rz.dat", "\u00e4rger.chk");
+        ASSERT_TRUE(folder_.exists(c.reportFile)) << session.screenDump();
+        // The report names the file as the screen holds it, in code page 437.
+        EXPECT_EQ(fileBytes(c.reportFile), reportOfTwoHits("M\x84rz.dat"));
+        session_.reset();
+        std::filesystem::remove(folder_.root() / c.dataFile);
+        std::filesystem::remove(folder_.root() / c.reportFile);
+    }
 }
 
 TEST_F(CheckE2eTest, MissingFileShowsTheErrorScreenThenStartsOver) {

@@ -99,6 +99,15 @@ TEST_F(GenerateE2eTest, FirstScreenExplainsAndFramesThePrompt) {
         << session.screenDump();
 }
 
+TEST_F(GenerateE2eTest, ANameTypedInUtf8IsTheFileOfThatUtf8Name) {
+    PtySession& session = start();
+    openGenerate(session);
+    session.send("M\u00e4rz.dat\rx");
+    ASSERT_TRUE(expectSummary(session)) << session.screenDump();
+    EXPECT_EQ(fileBytes("M\u00e4rz.dat"), expectedCycles(1));
+    EXPECT_FALSE(folder_.exists("M\x84rz.dat"));
+}
+
 TEST_F(GenerateE2eTest, KeyRightAfterTheNameStopsAfterOneCycleInTheDefaultFile) {
     // An older, longer file of the same name is emptied first.
     folder_.write("Kelvodrum.DAT", std::string(10000, '7'));
