@@ -34,9 +34,9 @@ std::uint32_t readSizeFor(const OpenedFile& opened) {
 Channel::Channel(int number, std::string name, std::unique_ptr<ChannelFile> file, DeviceKind kind)
     : number_(number), name_(std::move(name)), kind_(kind), file_(std::move(file)) {}
 
-std::uint8_t Channel::release() {
+FileError Channel::release() {
     const int failure = file_->close();
-    return failure == 0 ? 0 : errorNumberForErrno(failure);
+    return failure == 0 ? FileError{} : fileErrorForErrno(failure);
 }
 
 InputChannel::InputChannel(int number, std::string name, OpenedFile opened)
@@ -65,7 +65,7 @@ bool InputChannel::readNextBlock(ErrorTrap& trap) {
     position_ += next_;
     next_ = 0;
     if (fillBuffer() < 0) {
-        trap.raiseError(errorNumberForErrno(errno));
+        trap.raiseError(fileErrorForErrno(errno));
         return false;
     }
     return fillCount_ > 0;
@@ -74,21 +74,21 @@ bool InputChannel::readNextBlock(ErrorTrap& trap) {
 OutputChannel::OutputChannel(int number, std::string name, OpenedFile opened)
     : Channel(number, std::move(name), std::move(opened.file), opened.kind) {}
 
-std::uint8_t OutputChannel::write(std::string_view bytes) {
-    if (bytes.empty()) return 0;
+FileError OutputChannel::write(std::string_view bytes) {
+    if (bytes.empty()) return {};
     const long taken = file().write(bytes);
-    if (taken < 0) return errorNumberForErrno(errno);
+    if (taken < 0) return fileErrorForErrno(errno);
     if (static_cast<std::size_t>(taken) < bytes.size()) {
-        return kind() == DeviceKind::disk ? error::diskFull : error::deviceIo;
+        return {kind() == DeviceKind::disk ? error::diskFull : error::deviceIo, 0};
     }
     column_ += static_cast<std::uint32_t>(bytes.size());
     if (kind() == DeviceKind::disk) position_ += bytes.size();
-    return 0;
+    return {};
 }
 
-std::uint8_t OutputChannel::writeLineEnd() {
-    const std::uint8_t failure = write(lineEnd);
-    if (failure == 0) column_ = 0;
+FileError OutputChannel::writeLineEnd() {
+    const FileError failure = write(lineEnd);
+    if (!failure) column_ = 0;
     return failure;
 }
 
@@ -100,9 +100,9 @@ FileChannels::FileChannels(ErrorTrap& trap, FileStore& files) : files_(files), t
 // Each channel's file releases itself as the table goes.
 FileChannels::~FileChannels() = default;
 
-bool FileChannels::failed(std::uint8_t failure) {
-    if (failure != 0) trap_.raiseError(failure);
-    return failure != 0;
+bool FileChannels::failed(const FileError& failure) {
+    if (failure) trap_.raiseError(failure);
+    return static_cast<bool>(failure);
 }
 
 bool FileChannels::mayOpen(int number, std::string_view name) {
@@ -171,12 +171,12 @@ void FileChannels::closeChannel(int number) {
 }
 
 void FileChannels::closeAll() {
-    std::uint8_t firstFailure = 0;
+    FileError firstFailure;
     while (!open_.empty()) {
         const std::unique_ptr<Channel> channel = std::move(open_.front());
         open_.erase(open_.begin());
-        const std::uint8_t failure = channel->release();
-        if (firstFailure == 0) firstFailure = failure;
+        const FileError failure = channel->release();
+        if (!firstFailure) firstFailure = failure;
     }
     failed(firstFailure);
 }

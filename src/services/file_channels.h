@@ -53,10 +53,10 @@ struct OpenedFile {
 class FileStore {
 public:
     virtual ~FileStore() = default;
-    // Opens the file for reading, or for writing from its start on. Gives 0
-    // with `opened` set, or the error number with nothing held.
-    virtual std::uint8_t openForReading(const std::string& name, OpenedFile& opened) = 0;
-    virtual std::uint8_t openForWriting(const std::string& name, OpenedFile& opened) = 0;
+    // Opens the file for reading, or for writing from its start on. Gives no
+    // error with `opened` set, or the error with nothing held.
+    virtual FileError openForReading(const std::string& name, OpenedFile& opened) = 0;
+    virtual FileError openForWriting(const std::string& name, OpenedFile& opened) = 0;
 };
 
 // What every open channel has: its number, the name it was opened by and the
@@ -73,8 +73,8 @@ public:
     DeviceKind kind() const { return kind_; }
     // The system's descriptor, or -1 when there is none.
     int descriptor() const { return file_->descriptor(); }
-    // Releases the file: 0 or the error number of a failed release.
-    std::uint8_t release();
+    // Releases the file: no error, or the error of a failed release.
+    FileError release();
 
 protected:
     ChannelFile& file() { return *file_; }
@@ -147,11 +147,11 @@ class OutputChannel final : public Channel {
 public:
     OutputChannel(int number, std::string name, OpenedFile opened);
 
-    // One write: 0 with the bytes counted in the column and position, or the
-    // error number of the failure.
-    std::uint8_t write(std::string_view bytes);
+    // One write: no error with the bytes counted in the column and position,
+    // or the error of the failure.
+    FileError write(std::string_view bytes);
     // CR LF, which starts the column again.
-    std::uint8_t writeLineEnd();
+    FileError writeLineEnd();
 
     // Bytes since the last line end.
     std::uint32_t column() const { return column_; }
@@ -210,8 +210,9 @@ private:
     // 54 (the other type) and gives nullptr otherwise.
     template <typename Type>
     Type* channelOf(int number);
-    // Raises a non-zero error number; gives whether it was one.
-    bool failed(std::uint8_t failure);
+    // Raises an error if there is one; gives whether there was.
+    bool failed(const FileError& failure);
+    bool failed(std::uint8_t number) { return failed(FileError{number, 0}); }
 
     std::unique_ptr<FileStore> ownFiles_;
     FileStore& files_;

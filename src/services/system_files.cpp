@@ -55,12 +55,12 @@ private:
 
 enum class Direction { reading, writing };
 
-// Opens and locks the file; gives 0 with `opened` set, or the error number
+// Opens and locks the file; gives no error with `opened` set, or the error
 // with nothing held.
-std::uint8_t openLocked(const std::string& name, Direction direction, OpenedFile& opened) {
+FileError openLocked(const std::string& name, Direction direction, OpenedFile& opened) {
     // A name with a NUL byte cannot reach open() whole; a cut name would open
     // another file than the one named.
-    if (name.find('\0') != std::string::npos) return error::pathFileAccess;
+    if (name.find('\0') != std::string::npos) return {error::pathFileAccess, 0};
 
     // Opening never waits: without O_NONBLOCK a FIFO with no process at its
     // other end would hold open() for ever. So a FIFO with no reader fails
@@ -69,40 +69,40 @@ std::uint8_t openLocked(const std::string& name, Direction direction, OpenedFile
     const int flags =
         (direction == Direction::writing ? O_WRONLY | O_CREAT : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
     UniqueDescriptor fd(retryInterrupted([&] { return ::open(name.c_str(), flags, 0666); }));
-    if (!fd) return openErrorNumber(errno, name);
+    if (!fd) return openFileError(errno, name);
 
     const int statusFlags = ::fcntl(fd.get(), F_GETFL);
     if (statusFlags < 0 || ::fcntl(fd.get(), F_SETFL, statusFlags & ~O_NONBLOCK) != 0) {
-        return errorNumberForErrno(errno);
+        return fileErrorForErrno(errno);
     }
 
     // No sharing: the open fails while another program holds the file. The
     // file is opened without O_TRUNC so that a held file is never emptied.
     if (retryInterrupted([&] { return ::flock(fd.get(), LOCK_EX | LOCK_NB); }) != 0) {
-        return errno == EWOULDBLOCK ? error::permissionDenied : errorNumberForErrno(errno);
+        return {errno == EWOULDBLOCK ? error::permissionDenied : errorNumberForErrno(errno), errno};
     }
 
     struct stat status {};
-    if (::fstat(fd.get(), &status) != 0) return errorNumberForErrno(errno);
-    if (S_ISDIR(status.st_mode)) return error::permissionDenied;
+    if (::fstat(fd.get(), &status) != 0) return fileErrorForErrno(errno);
+    if (S_ISDIR(status.st_mode)) return {error::permissionDenied, EISDIR};
     const DeviceKind kind = S_ISREG(status.st_mode) ? DeviceKind::disk : DeviceKind::device;
     if (direction == Direction::writing && kind == DeviceKind::disk &&
         retryInterrupted([&] { return ::ftruncate(fd.get(), 0); }) != 0) {
-        return errorNumberForErrno(errno);
+        return fileErrorForErrno(errno);
     }
     opened.kind = kind;
     opened.size = kind == DeviceKind::disk ? static_cast<std::uint64_t>(status.st_size) : 0;
     opened.file = std::make_unique<DescriptorFile>(std::move(fd), kind);
-    return 0;
+    return {};
 }
 
 }  // namespace
 
-std::uint8_t SystemFiles::openForReading(const std::string& name, OpenedFile& opened) {
+FileError SystemFiles::openForReading(const std::string& name, OpenedFile& opened) {
     return openLocked(name, Direction::reading, opened);
 }
 
-std::uint8_t SystemFiles::openForWriting(const std::string& name, OpenedFile& opened) {
+FileError SystemFiles::openForWriting(const std::string& name, OpenedFile& opened) {
     return openLocked(name, Direction::writing, opened);
 }
 

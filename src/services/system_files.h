@@ -44,8 +44,8 @@ private:
 // holds it; a disk file opened for writing is emptied once the lock is held.
 class SystemFiles final : public FileStore {
 public:
-    std::uint8_t openForReading(const std::string& name, OpenedFile& opened) override;
-    std::uint8_t openForWriting(const std::string& name, OpenedFile& opened) override;
+    FileError openForReading(const std::string& name, OpenedFile& opened) override;
+    FileError openForWriting(const std::string& name, OpenedFile& opened) override;
 };
 
 }  // namespace kelvodrum

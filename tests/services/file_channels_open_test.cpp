@@ -99,6 +99,18 @@ TEST_F(FileChannelsOpen, NamesAreCutTo255Bytes) {
     EXPECT_TRUE(std::filesystem::exists(kept));
 }
 
+TEST_F(FileChannelsOpen, AFailureKeepsTheSystemsCauseForItsMessage) {
+    ::mkdir(folder.path("folder").c_str(), 0777);
+    for (const Direction direction : {Direction::output, Direction::input}) {
+        EXPECT_EQ(open(direction, folder.path("folder")), error::permissionDenied);
+        EXPECT_EQ(failureDescription(trap.error()), "is a directory");
+    }
+    const std::string name = folder.write("one.DAT", "101  911\r\n");
+    channels.openInput(5, name);
+    EXPECT_EQ(open(Direction::output, name), error::permissionDenied);
+    EXPECT_EQ(failureDescription(trap.error()), "in use by another program");
+}
+
 TEST_F(FileChannelsOpen, ChannelNumbersNegativeOrInUse) {
     channels.openOutput(-1, folder.path("a"));
     EXPECT_EQ(trap.errorNumber(), error::badChannelNumber);

@@ -38,19 +38,19 @@ std::string_view MemoryFiles::bytes(const std::string& name) const {
     return found == files_.end() ? std::string_view() : std::string_view(found->second);
 }
 
-std::uint8_t MemoryFiles::openForReading(const std::string& name, OpenedFile& opened) {
+FileError MemoryFiles::openForReading(const std::string& name, OpenedFile& opened) {
     const auto found = files_.find(name);
-    if (found == files_.end()) return error::fileNotFound;
+    if (found == files_.end()) return {error::fileNotFound, 0};
     opened.size = found->second.size();
     opened.file = std::make_unique<MemoryFile>(found->second);
-    return 0;
+    return {};
 }
 
-std::uint8_t MemoryFiles::openForWriting(const std::string& name, OpenedFile& opened) {
+FileError MemoryFiles::openForWriting(const std::string& name, OpenedFile& opened) {
     std::string& bytes = files_[name];
     bytes.clear();
     opened.file = std::make_unique<MemoryFile>(bytes);
-    return 0;
+    return {};
 }
 
 }  // namespace kelvodrum::testing

@@ -17,8 +17,8 @@ public:
     // The bytes of the named file; empty for a missing one.
     std::string_view bytes(const std::string& name) const;
 
-    std::uint8_t openForReading(const std::string& name, OpenedFile& opened) override;
-    std::uint8_t openForWriting(const std::string& name, OpenedFile& opened) override;
+    FileError openForReading(const std::string& name, OpenedFile& opened) override;
+    FileError openForWriting(const std::string& name, OpenedFile& opened) override;
 
 private:
     std::map<std::string, std::string, std::less<>> files_;
