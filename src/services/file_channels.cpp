@@ -75,11 +75,12 @@ OutputChannel::OutputChannel(int number, std::string name, OpenedFile opened)
     : Channel(number, std::move(name), std::move(opened.file), opened.kind) {}
 
 FileError OutputChannel::write(std::string_view bytes) {
-    if (bytes.empty()) return {};
-    const long taken = file().write(bytes);
-    if (taken < 0) return fileErrorForErrno(errno);
-    if (static_cast<std::size_t>(taken) < bytes.size()) {
-        return {kind() == DeviceKind::disk ? error::diskFull : error::deviceIo, 0};
+    for (std::string_view rest = bytes; !rest.empty();) {
+        const long taken = file().write(rest);
+        if (taken < 0) return fileErrorForErrno(errno);
+        // A file that takes nothing and reports no error takes no more.
+        if (taken == 0) return {kind() == DeviceKind::disk ? error::diskFull : error::deviceIo, 0};
+        rest.remove_prefix(static_cast<std::size_t>(taken));
     }
     column_ += static_cast<std::uint32_t>(bytes.size());
     if (kind() == DeviceKind::disk) position_ += bytes.size();

@@ -31,7 +31,8 @@ public:
     // Up to `size` bytes into `buffer`, from `offset` on (a stream reads on
     // from where it is): the byte count, 0 at the end, or -1 with errno set.
     virtual long readBlock(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) = 0;
-    // Hands the bytes over in one call: the count taken, or -1 with errno set.
+    // Hands the bytes over in one call: the count taken, which may be fewer
+    // than given (a signal, a pipe, a limit reached), or -1 with errno set.
     virtual long write(std::string_view bytes) = 0;
     // Releases the file: 0, or the errno of a failed release (the file is
     // released all the same).
@@ -147,8 +148,10 @@ class OutputChannel final : public Channel {
 public:
     OutputChannel(int number, std::string name, OpenedFile opened);
 
-    // One write: no error with the bytes counted in the column and position,
-    // or the error of the failure.
+    // Hands the bytes to the file, continuing a write that took only part of
+    // them with the rest until all are taken: no error with the bytes counted
+    // in the column and position, or the error of the write that failed (the
+    // bytes taken before it stay in the file, uncounted).
     FileError write(std::string_view bytes);
     // CR LF, which starts the column again.
     FileError writeLineEnd();
