@@ -12,11 +12,10 @@ namespace kelvodrum {
 
 namespace {
 
-// A name is cut to its first 255 bytes before anything else looks at it: a
-// file name on the screens has always meant its first 255 bytes, and the
-// channel keeps the cut name. A longer name therefore opens the file its
-// first 255 bytes name.
-constexpr std::size_t maxNameLength = 255;
+// With NameLength::first255Bytes a name is cut to its first 255 bytes before
+// anything else looks at it, so a longer name opens the file its first 255
+// bytes name.
+constexpr std::size_t screenNameLength = 255;
 constexpr std::string_view lineEnd = "\r\n";
 // tabTo writes its blanks in runs of at most 16, each run one write.
 constexpr std::string_view blankRun = "                ";
@@ -96,7 +95,8 @@ FileError OutputChannel::writeLineEnd() {
 FileChannels::FileChannels(ErrorTrap& trap)
     : ownFiles_(std::make_unique<SystemFiles>()), files_(*ownFiles_), trap_(trap) {}
 
-FileChannels::FileChannels(ErrorTrap& trap, FileStore& files) : files_(files), trap_(trap) {}
+FileChannels::FileChannels(ErrorTrap& trap, FileStore& files, NameLength nameLength)
+    : files_(files), nameLength_(nameLength), trap_(trap) {}
 
 // Each channel's file releases itself as the table goes.
 FileChannels::~FileChannels() = default;
@@ -118,8 +118,12 @@ bool FileChannels::mayOpen(int number, std::string_view name) {
     return !failed(failure);
 }
 
+std::string_view FileChannels::nameToOpen(std::string_view name) const {
+    return nameLength_ == NameLength::first255Bytes ? name.substr(0, screenNameLength) : name;
+}
+
 void FileChannels::openOutput(int number, std::string_view name) {
-    name = name.substr(0, maxNameLength);
+    name = nameToOpen(name);
     if (!mayOpen(number, name)) return;
     OpenedFile opened;
     if (failed(files_.openForWriting(std::string(name), opened))) return;
@@ -128,7 +132,7 @@ void FileChannels::openOutput(int number, std::string_view name) {
 }
 
 void FileChannels::openInput(int number, std::string_view name) {
-    name = name.substr(0, maxNameLength);
+    name = nameToOpen(name);
     if (!mayOpen(number, name)) return;
     OpenedFile opened;
     if (failed(files_.openForReading(std::string(name), opened))) return;

@@ -166,14 +166,20 @@ private:
     std::uint32_t column_ = 0;
 };
 
+// How much of a name a channel opens. A name typed on a screen has always
+// meant its first 255 bytes, and the channel keeps the cut name; the command
+// line opens a name whole, as the tools beside it do, and a name the system
+// cannot take is the system's error.
+enum class NameLength { first255Bytes, whole };
+
 // The table of open channels. Every failing operation raises its error number
 // on the trap and returns normally.
 class FileChannels {
 public:
-    // Channels on the system's files.
+    // Channels on the system's files, with the screens' names.
     explicit FileChannels(ErrorTrap& trap);
     // Channels on the files of the given store, which must outlive them.
-    FileChannels(ErrorTrap& trap, FileStore& files);
+    FileChannels(ErrorTrap& trap, FileStore& files, NameLength nameLength = NameLength::first255Bytes);
     ~FileChannels();
     FileChannels(const FileChannels&) = delete;
     FileChannels& operator=(const FileChannels&) = delete;
@@ -208,6 +214,7 @@ private:
     // The checks every open makes before the file is touched; false when one
     // failed and raised its error.
     bool mayOpen(int number, std::string_view name);
+    std::string_view nameToOpen(std::string_view name) const;
     ChannelList::const_iterator positionOf(int number) const;
     // The open channel with that number of that type; raises 52 (not open) or
     // 54 (the other type) and gives nullptr otherwise.
@@ -219,6 +226,7 @@ private:
 
     std::unique_ptr<FileStore> ownFiles_;
     FileStore& files_;
+    NameLength nameLength_ = NameLength::first255Bytes;
     ErrorTrap& trap_;
     // Most recently opened first.
     ChannelList open_;

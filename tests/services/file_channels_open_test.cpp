@@ -11,6 +11,7 @@
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "services/open_descriptors.h"
+#include "services/system_files.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 
@@ -97,6 +98,30 @@ TEST_F(FileChannelsOpen, NamesAreCutTo255Bytes) {
     EXPECT_EQ(open(Direction::output, kept + "*.DAT"), 0);
     EXPECT_EQ(channels.find(1)->name(), kept);
     EXPECT_TRUE(std::filesystem::exists(kept));
+}
+
+TEST_F(FileChannelsOpen, WholeNamesAreNeverCut) {
+    SystemFiles files;
+    FileChannels whole(trap, files, NameLength::whole);
+    const std::string prefix = folder.path("");
+    const std::string longest = folder.write(std::string(255, 'k'), "kept");
+    // One byte past what a file's own name may hold: the system refuses it.
+    whole.openOutput(1, longest + ".new");
+    EXPECT_EQ(trap.error().number, error::pathFileAccess);
+    EXPECT_EQ(trap.error().systemError, ENAMETOOLONG);
+    EXPECT_EQ(folder.read(std::string(255, 'k')), "kept");
+    trap.clearError();
+    whole.openInput(5, longest + ".missing");
+    EXPECT_EQ(trap.error().systemError, ENAMETOOLONG) << "never the 255-byte file";
+
+    // A name of more than 255 bytes through folders is used whole.
+    const std::string folders = prefix + std::string(200, 'a') + "/" + std::string(200, 'b');
+    std::filesystem::create_directories(folders);
+    trap.clearError();
+    whole.openOutput(1, folders + "/new.DAT");
+    ASSERT_FALSE(trap.pending()) << failureDescription(trap.error());
+    EXPECT_EQ(whole.find(1)->name(), folders + "/new.DAT");
+    EXPECT_TRUE(std::filesystem::exists(folders + "/new.DAT"));
 }
 
 TEST_F(FileChannelsOpen, AFailureKeepsTheSystemsCauseForItsMessage) {
