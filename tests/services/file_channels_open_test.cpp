@@ -136,6 +136,27 @@ TEST_F(FileChannelsOpen, AFailureKeepsTheSystemsCauseForItsMessage) {
     EXPECT_EQ(failureDescription(trap.error()), "in use by another program");
 }
 
+TEST_F(FileChannelsOpen, StreamsAreLockedOnlyWhereEveryFileIs) {
+    const std::string fifo = folder.path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    const std::string data = folder.write("data.DAT", "101  911\r\n");
+    ASSERT_EQ(open(Direction::input, fifo), 0) << "the screens' channels lock the FIFO";
+
+    SystemFiles streamsShared(Locking::filesThatHoldData);
+    FileChannels shared(trap, streamsShared);
+    shared.openInput(5, fifo);
+    shared.openInput(6, fifo);
+    shared.openInput(7, data);
+    EXPECT_FALSE(trap.pending()) << failureDescription(trap.error());
+    shared.openInput(8, data);
+    EXPECT_EQ(failureDescription(trap.error()), "in use by another program") << "a disk file stays locked";
+
+    trap.clearError();
+    FileChannels screens(trap);
+    screens.openInput(1, fifo);
+    EXPECT_EQ(failureDescription(trap.error()), "in use by another program");
+}
+
 TEST_F(FileChannelsOpen, ChannelNumbersNegativeOrInUse) {
     channels.openOutput(-1, folder.path("a"));
     EXPECT_EQ(trap.errorNumber(), error::badChannelNumber);
