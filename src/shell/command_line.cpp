@@ -37,15 +37,6 @@ constexpr std::int64_t maxYears = std::numeric_limits<std::int32_t>::max() / day
 constexpr int atOption = 256;
 constexpr int seedOption = 257;
 
-// A whole decimal number, all of the text, or nothing.
-std::optional<std::int64_t> wholeNumber(std::string_view text) {
-    std::int64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, failure] = std::from_chars(text.data(), end, value);
-    if (text.empty() || failure != std::errc{} || stop != end) return std::nullopt;
-    return value;
-}
-
 CommandLine usageError(std::string problem) {
     CommandLine line;
     line.command = Command::usageError;
@@ -76,9 +67,25 @@ CommandLine optionError(int result, char** argv, const option* longOptions) {
         }
         return usageError("option '-" + std::string(1, static_cast<char>(optopt)) + "' needs a value");
     }
-    if (optopt != 0 && given.rfind("--", 0) != 0)
+    const bool longOption = given.rfind("--", 0) == 0;
+    if (optopt != 0 && !longOption)
         return usageError("unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'");
+    // A long option known by its value but given one it does not take
+    // (--help=x, --he=x).
+    for (const option* entry = longOptions; optopt != 0 && entry->name != nullptr; ++entry) {
+        if (entry->val == optopt)
+            return usageError("option '--" + std::string(entry->name) + "' takes no value");
+    }
     return usageError("unknown option " + quoted(given.substr(0, given.find('='))));
+}
+
+// What is wrong with the value of --at, which parseLocalTime refused.
+std::string atProblem(std::string_view text) {
+    constexpr std::size_t fractionAt = 19;
+    if (text.size() > fractionAt && text[fractionAt] == '.' && text.size() != fractionAt + 4) {
+        return "--at takes the milliseconds as three digits ('.500' for half a second), not " + quoted(text);
+    }
+    return "--at needs a date and time that exist, as 'YYYY-MM-DD HH:MM:SS[.mmm]', not " + quoted(text);
 }
 
 // Starts a fresh scan of an argument list, with the messages left to us.
@@ -102,7 +109,7 @@ CommandLine parseGenerate(int argc, char** argv) {
     for (int result; (result = getopt_long(argc, argv, ":y:h", longOptions, nullptr)) != -1;) {
         switch (result) {
             case 'y': {
-                const auto years = wholeNumber(optarg);
+                const auto years = parseWholeNumber(optarg);
                 if (!years || *years < 1 || *years > maxYears) {
                     return usageError("the number of years must be a whole number from 1 to " +
                                       std::to_string(maxYears) + ", not " + quoted(optarg));
@@ -112,14 +119,10 @@ CommandLine parseGenerate(int argc, char** argv) {
             }
             case atOption:
                 options.at = parseLocalTime(optarg);
-                if (!options.at) {
-                    return usageError(
-                        "--at needs a date and time that exist, as 'YYYY-MM-DD HH:MM:SS[.mmm]', not " +
-                        quoted(optarg));
-                }
+                if (!options.at) return usageError(atProblem(optarg));
                 break;
             case seedOption: {
-                const auto seed = wholeNumber(optarg);
+                const auto seed = parseWholeNumber(optarg);
                 if (!seed || *seed < std::numeric_limits<std::int32_t>::min() ||
                     *seed > std::numeric_limits<std::int32_t>::max()) {
                     return usageError("the seed must be a whole number from -2147483648 to 2147483647, not " +
@@ -189,6 +192,16 @@ CommandLine parseCommandLine(int argc, char** argv) {
     if (command == "generate") return parseGenerate(commandArgc, commandArgv);
     if (command == "check") return parseCheck(commandArgc, commandArgv);
     return usageError("unknown command " + quoted(command));
+}
+
+std::optional<std::int64_t> parseWholeNumber(std::string_view text) {
+    // from_chars takes a minus sign only; a plus sign is the number itself.
+    if (text.size() > 1 && text[0] == '+' && text[1] >= '0' && text[1] <= '9') text.remove_prefix(1);
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, failure] = std::from_chars(text.data(), end, value);
+    if (text.empty() || failure != std::errc{} || stop != end) return std::nullopt;
+    return value;
 }
 
 std::optional<LocalDateTime> parseLocalTime(std::string_view text) {

@@ -45,6 +45,10 @@ CommandLine parseCommandLine(int argc, char** argv);
 // for a date or time that cannot be (February 30, 24:00:00, a year 0).
 std::optional<LocalDateTime> parseLocalTime(std::string_view text);
 
+// A whole decimal number, all of the text, with an optional sign ("+5",
+// "-5"), or nothing.
+std::optional<std::int64_t> parseWholeNumber(std::string_view text);
+
 // What --help prints: the manual's synopsis in brief.
 std::string_view usageText();
 
