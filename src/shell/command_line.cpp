@@ -230,7 +230,7 @@ std::optional<LocalDateTime> parseLocalTime(std::string_view text) {
 
 std::string_view usageText() {
     return "Usage: kelvodrum                        the full-screen program\n"
-           "       kelvodrum generate [options] [FILE]\n"
+           "       kelvodrum generate [-y N] [--at 'YYYY-MM-DD HH:MM:SS[.mmm]' | --seed N] [FILE]\n"
            "       kelvodrum check [FILE [REPORT]]\n"
            "       kelvodrum -h | --help\n"
            "       kelvodrum -V | --version\n"
@@ -241,7 +241,11 @@ std::string_view usageText() {
            "                                      instead of the clock\n"
            "      --seed N                        use this seed (a 32-bit signed integer)\n"
            "check reads FILE (default Kelvodrum.DAT) and writes its report of the draws\n"
-           "equal to their date to REPORT (default Kelvodrum.CHK; the name is upper-cased).\n"
+           "equal to their date to REPORT (default Kelvodrum.CHK), never over FILE.\n"
+           "\n"
+           "FILE and REPORT are used exactly as given. A FILE of - is standard output for\n"
+           "generate and standard input for check, a REPORT of - standard output; the\n"
+           "summary then goes to standard error.\n"
            "\n"
            "Exit status: 0 done, 1 a file error, 2 a usage error; generate stopped by\n"
            "Ctrl+C ends by that signal (130) once the year being written is complete.\n"

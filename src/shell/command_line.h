@@ -16,13 +16,16 @@ struct GenerateOptions {
     std::optional<LocalDateTime> at;
     // Seed with this number directly.
     std::optional<std::int32_t> seed;
-    std::string outputFile;  // empty: the default name
+    // As given, "-" for standard output; nothing: the default name.
+    std::optional<std::string> outputFile;
 };
 
 // What `kelvodrum check` was asked to do.
 struct CheckOptions {
-    std::string fileToCheck;  // empty: the default name
-    std::string reportFile;   // as given, before upper-casing; empty: the default name
+    // As given, "-" for standard input and standard output; nothing: the
+    // default names.
+    std::optional<std::string> fileToCheck;
+    std::optional<std::string> reportFile;
 };
 
 enum class Command { fullScreen, help, version, generate, check, usageError };

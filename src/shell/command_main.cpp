@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "services/error_numbers.h"
+#include "services/command_line_files.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "shell/check_command.h"
@@ -60,6 +60,15 @@ void catchInterrupt() {
     _exit(128 + SIGINT);
 }
 
+// Writes the text and flushes the stream: no error, or the error of the
+// failed write.
+FileError print(std::string_view text, std::FILE* stream) {
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    if (std::fflush(stream) == 0 && written) return {};
+    return fileErrorForErrno(errno != 0 ? errno : EIO);
+}
+
 int exitStatus(CommandOutcome outcome) {
     switch (outcome) {
         case CommandOutcome::done:
@@ -76,23 +85,39 @@ int exitStatus(CommandOutcome outcome) {
 
 bool interruptRequested() { return interruptFlag != 0; }
 
-std::string failureLine(std::string_view name, std::uint8_t number) {
-    return "kelvodrum: " + std::string(name) + ": " + std::string(errorDescription(number)) + " (error " +
-           std::to_string(number) + ")\n";
+std::string failureLine(std::string_view name, const FileError& failure) {
+    return "kelvodrum: " + std::string(name) + ": " + std::string(failureDescription(failure)) + " (error " +
+           std::to_string(failure.number) + ")\n";
 }
 
-bool printLine(std::string_view text, std::FILE* out, std::FILE* err) {
-    errno = 0;
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (std::fflush(out) == 0 && written) return true;
-    const int cause = errno != 0 ? errno : EIO;
-    std::fputs(failureLine("standard output", errorNumberForErrno(cause)).c_str(), err);
-    return false;
+std::string shownInputName(std::string_view name) {
+    return name == standardStreamName ? "standard input" : std::string(name);
+}
+
+std::string shownOutputName(std::string_view name) {
+    return name == standardStreamName ? "standard output" : std::string(name);
+}
+
+std::string countText(long long count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+CommandOutcome commandFailed(std::string_view name, const FileError& failure, std::FILE* err) {
+    print(failureLine(name, failure), err);
+    return CommandOutcome::failed;
+}
+
+CommandOutcome finishWith(std::string_view text, std::FILE* stream, std::FILE* err, CommandOutcome outcome) {
+    const FileError failure = print(text, stream);
+    if (!failure) return outcome;
+    // A line that standard error cannot take cannot be reported there either.
+    if (stream != err) print(failureLine("standard output", failure), err);
+    return CommandOutcome::failed;
 }
 
 CommandFailure::CommandFailure(ErrorTrap& trap, FileChannels& channels) : trap_(trap) {
     trap_.arm([this, &channels] {
-        if (number_ == 0) number_ = trap_.errorNumber();
+        if (!error_) error_ = trap_.error();
         trap_.clearError();
         channels.closeAll();
         // A failing close is not news once the command has failed.
@@ -106,9 +131,9 @@ int runCommandLine(int argc, char** argv) {
     const CommandLine line = parseCommandLine(argc, argv);
     switch (line.command) {
         case Command::help:
-            return printLine(usageText(), stdout, stderr) ? exitDone : exitFailed;
+            return exitStatus(finishWith(usageText(), stdout, stderr, CommandOutcome::done));
         case Command::version:
-            return printLine(versionText(), stdout, stderr) ? exitDone : exitFailed;
+            return exitStatus(finishWith(versionText(), stdout, stderr, CommandOutcome::done));
         case Command::generate: {
             ignoreFileSignals();
             catchInterrupt();

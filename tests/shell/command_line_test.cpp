@@ -42,23 +42,25 @@ TEST(CommandLineTest, GenerateOptionsInEveryGnuForm) {
     struct Case {
         std::vector<std::string> arguments;
         std::int32_t years;
-        std::string file;
+        std::optional<std::string> file;
         std::optional<std::int32_t> seed;
     };
     const std::vector<Case> cases = {
-        {{"generate"}, 1, "", {}},
+        {{"generate"}, 1, {}, {}},
         {{"generate", "out.dat"}, 1, "out.dat", {}},
-        {{"generate", "-y", "3"}, 3, "", {}},
+        {{"generate", "-y", "3"}, 3, {}, {}},
+        {{"generate", "-y", "+3", "-"}, 3, "-", {}},  // "-" is standard output
+        {{"generate", ""}, 1, "", {}},                // given, so not the default
         {{"generate", "-y3", "f"}, 3, "f", {}},
         {{"generate", "--years", "12", "f"}, 12, "f", {}},
-        {{"generate", "--years=12"}, 12, "", {}},
+        {{"generate", "--years=12"}, 12, {}, {}},
         {{"generate", "f", "--years=2"}, 2, "f", {}},  // options after the file too
-        {{"generate", "--seed", "-5"}, 1, "", -5},
-        {{"generate", "--seed", "+5", "-y", "+3"}, 3, "", 5},
-        {{"generate", "--seed=2147483647", "-y", "5883516"}, 5883516, "", 2147483647},
-        {{"generate", "--seed", "-2147483648"}, 1, "", std::numeric_limits<std::int32_t>::min()},
+        {{"generate", "--seed", "-5"}, 1, {}, -5},
+        {{"generate", "--seed", "+5"}, 1, {}, 5},
+        {{"generate", "--seed=2147483647", "-y", "5883516"}, 5883516, {}, 2147483647},
+        {{"generate", "--seed", "-2147483648"}, 1, {}, std::numeric_limits<std::int32_t>::min()},
         {{"generate", "--", "-y"}, 1, "-y", {}},          // "--" ends the options
-        {{"generate", "-y", "1", "-y", "4"}, 4, "", {}},  // the last one counts
+        {{"generate", "-y", "1", "-y", "4"}, 4, {}, {}},  // the last one counts
         {{"--", "generate", "f"}, 1, "f", {}},
     };
     for (const Case& c : cases) {
@@ -91,13 +93,16 @@ TEST(CommandLineTest, AtGivesTheLocalDateAndTime) {
 TEST(CommandLineTest, CheckTakesUpToTwoNames) {
     const CommandLine none = parse({"check"});
     ASSERT_EQ(none.command, Command::check);
-    EXPECT_EQ(none.check.fileToCheck, "");
-    EXPECT_EQ(none.check.reportFile, "");
+    EXPECT_FALSE(none.check.fileToCheck);
+    EXPECT_FALSE(none.check.reportFile);
     const CommandLine both = parse({"check", "in.dat", "out.chk"});
     ASSERT_EQ(both.command, Command::check);
     EXPECT_EQ(both.check.fileToCheck, "in.dat");
     EXPECT_EQ(both.check.reportFile, "out.chk");
     EXPECT_EQ(parse({"check", "--", "-odd.dat"}).check.fileToCheck, "-odd.dat");
+    const CommandLine streams = parse({"check", "-", "-"});
+    EXPECT_EQ(streams.check.fileToCheck, "-");
+    EXPECT_EQ(streams.check.reportFile, "-");
 }
 
 TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
