@@ -83,7 +83,7 @@ CommandOutcome runCheckCommand(const CheckOptions& options, std::FILE* out, std:
     progress.clear();
 
     if (pass.abandoned()) {
-        return commandFailed(status.workingOn(), failure.error(), err);
+        return commandFailed(status.workingOn(), failure.error(), files.standardOutputWritten(), err);
     }
     const std::string summary = countText(result.entryCount, "entry", "entries") + " checked, " +
                                 countText(result.hitCount, "hit", "hits") + ", report written to " +

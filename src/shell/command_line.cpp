@@ -247,9 +247,9 @@ std::string_view usageText() {
            "generate and standard input for check, a REPORT of - standard output; the\n"
            "summary then goes to standard error.\n"
            "\n"
-           "Exit status: 0 done, 1 a file error, 2 a usage error; generate stopped by\n"
-           "Ctrl+C ends by that signal (130) once the year being written is complete.\n"
-           "See kelvodrum(6).\n";
+           "Exit status: 0 done, 1 a file error, 2 a usage error. Ctrl+C, SIGTERM and\n"
+           "SIGHUP stop generate once the year being written is complete; it then ends\n"
+           "by that signal (130 for Ctrl+C). See kelvodrum(6).\n";
 }
 
 std::string versionText() { return std::string("kelvodrum ") + KELVODRUM_VERSION + "\n"; }

@@ -14,14 +14,17 @@ class FileChannels;
 
 // The program started with arguments: --help, --version, or one of the
 // commands that run without a screen. Gives the exit status: 0 done, 1 a file
-// error, 2 a usage error. A generate stopped by Ctrl+C ends by SIGINT.
+// error, 2 a usage error. A generate stopped by SIGINT, SIGTERM or SIGHUP
+// ends by that signal, a command whose standard output is a pipe its reader
+// has left by SIGPIPE.
 int runCommandLine(int argc, char** argv);
 
 // How a command of the command line ended.
 enum class CommandOutcome {
     done,
     failed,       // a file error, reported on standard error
-    interrupted,  // Ctrl+C, after the year being written
+    interrupted,  // an ending signal, after the year being written
+    brokenPipe,   // the reader of standard output has left
 };
 
 // The one line a failed command prints on standard error:
@@ -37,12 +40,16 @@ std::string shownOutputName(std::string_view name);
 // "1 entry", "2 entries".
 std::string countText(long long count, std::string_view one, std::string_view many);
 
-// A command that failed: one line on `err`.
-CommandOutcome commandFailed(std::string_view name, const FileError& failure, std::FILE* err);
+// A command that failed: a broken pipe on its standard output (onStandardOutput)
+// ends it quietly; any other failure is one line on `err`.
+CommandOutcome commandFailed(std::string_view name, const FileError& failure, bool onStandardOutput,
+                             std::FILE* err);
 
 // Prints the command's last line on `stream` and flushes it; the outcome
-// stays. When the line cannot be written, the failure is reported on `err`
-// and fails the command.
+// stays. When the line cannot be written, a broken pipe ends the command
+// quietly, any other failure is reported on `err` and fails the command,
+// unless an ending signal has asked it to stop: the terminal may be gone,
+// and the line is dropped without a word.
 CommandOutcome finishWith(std::string_view text, std::FILE* stream, std::FILE* err, CommandOutcome outcome);
 
 // Arms the trap so that the first error ends the command: it is kept and
@@ -62,8 +69,5 @@ private:
     ErrorTrap& trap_;
     FileError error_;
 };
-
-// Whether Ctrl+C has asked generate to stop; generate looks after each year.
-bool interruptRequested();
 
 }  // namespace kelvodrum

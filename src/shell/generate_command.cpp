@@ -79,7 +79,8 @@ CommandOutcome runGenerateCommand(const GenerateOptions& options, LocalClock& cl
     progress.clear();
 
     const std::string shownName = shownOutputName(outputFileName);
-    if (pass.abandoned()) return commandFailed(shownName, failure.error(), err);
+    if (pass.abandoned())
+        return commandFailed(shownName, failure.error(), files.standardOutputWritten(), err);
     const std::string summary = countText(lineCount, "combination", "combinations") + " written to " +
                                 shownName + " from seed " + std::to_string(seed) + "\n";
     // Standard output that carries the draws carries nothing else.

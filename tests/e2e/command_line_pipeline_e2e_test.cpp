@@ -1,7 +1,8 @@
 // The command line in shell scripts and pipelines, through the real binary:
 // "-" and standard output's own file carry the data and nothing else, a
-// report never replaces the file being checked, names are used as given, and
-// messages name the true cause.
+// report never replaces the file being checked, names are used as given,
+// ending signals leave whole years, a reader that leaves ends the command
+// quietly, and messages name the true cause.
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,54 @@ TEST_F(CommandLinePipelineE2eTest, NamesAreUsedExactlyAsGiven) {
     EXPECT_FALSE(folder.exists("B\x86R.CHK"));
     EXPECT_EQ(folder.read("DATA.DAT"), folder.read("data.DAT")) << "the file checked stays as it was";
     EXPECT_EQ(folder.read(folders + "/x.DAT"), expectedYears(5, 1));
+}
+
+TEST_F(CommandLinePipelineE2eTest, EndingSignalsLeaveWholeYearsAndEndByTheSignal) {
+    for (const auto& [name, status] : {std::pair{"TERM", 143}, std::pair{"HUP", 129}}) {
+        SCOPED_TRACE(name);
+        const DetachedRun result =
+            run("\"$0\" generate -y 1000000 long.DAT >summary & pid=$!\n"
+                "while [ ! -s long.DAT ]; do sleep 0.01; done\n"
+                "kill -" +
+                std::string(name) + " $pid; wait $pid; echo $?; cat summary");
+        std::smatch summary;
+        ASSERT_TRUE(std::regex_match(
+            result.standardOutput, summary,
+            std::regex(std::to_string(status) +
+                       "\n([0-9]+) combinations written to long.DAT from seed (-?[0-9]+)\n")))
+            << result.standardOutput << result.standardError;
+        const std::string written = folder.read("long.DAT");
+        ASSERT_EQ(written.size() % yearBytes, 0u) << written.size();
+        EXPECT_EQ(std::stoul(summary[1]), written.size() / yearBytes * 365);
+        EXPECT_TRUE(written ==
+                    expectedYears(std::stoi(summary[2]), static_cast<int>(written.size() / yearBytes)));
+    }
+}
+
+TEST_F(CommandLinePipelineE2eTest, ASecondEndingSignalEndsAtOnceWhileAWriteWaitsForItsReader) {
+    // The reader opens the pipe and never reads: the first signal cannot
+    // finish the year, the second ends the program there, by that signal.
+    const DetachedRun result =
+        run("mkfifo stalled\n"
+            "\"$0\" generate -y 1000 - > stalled 2>summary & pid=$!\n"
+            "exec 3<stalled\n"
+            "until case $(cat /proc/$pid/wchan) in *pipe_write) true;; *) false;; esac; do sleep 0.01; done\n"
+            "kill -TERM $pid; sleep 0.2; kill -HUP $pid; wait $pid; echo $?; cat summary");
+    EXPECT_EQ(result.standardOutput, "129\n") << result.standardError;
+}
+
+TEST_F(CommandLinePipelineE2eTest, AReaderThatLeavesEndsTheCommandQuietly) {
+    // Far more than a pipe holds, so the writer is still writing when the
+    // reader leaves: a year of draws, a report of many hits.
+    std::string hits;
+    for (int line = 0; line < 100000; ++line) hits += "911  911\r\n";
+    folder.write("hits.DAT", hits);
+    const std::string firstLine = expectedYears(5, 1).substr(0, 10);
+    expectCases({
+        {"{ \"$0\" generate --seed 5 -y 100000 -; echo $? > status; } | head -1; cat status",
+         firstLine + "141\n", ""},
+        {"{ \"$0\" check hits.DAT -; echo $? > status; } | head -c 2; cat status", "\r\n141\n", ""},
+    });
 }
 
 TEST_F(CommandLinePipelineE2eTest, MessagesNameTheTrueCause) {

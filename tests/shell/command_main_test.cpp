@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -19,11 +20,16 @@ std::string contents(std::FILE* stream) {
 }
 
 TEST(CommandMainTest, ALastLineThatCannotBeWrittenNamesItsCause) {
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    int closedPipe[2];
+    ASSERT_EQ(::pipe(closedPipe), 0);
+    ::close(closedPipe[0]);
     int closedDescriptor[2];
     ASSERT_EQ(::pipe(closedDescriptor), 0);
     ::close(closedDescriptor[0]);
 
     std::FILE* full = std::fopen("/dev/full", "w");
+    std::FILE* readerGone = ::fdopen(closedPipe[1], "w");
     std::FILE* closed = ::fdopen(closedDescriptor[1], "w");
     ::close(closedDescriptor[1]);
     const struct {
@@ -33,6 +39,8 @@ TEST(CommandMainTest, ALastLineThatCannotBeWrittenNamesItsCause) {
     } cases[] = {
         {full, CommandOutcome::failed, "kelvodrum: standard output: disk full (error 61)\n"},
         {closed, CommandOutcome::failed, "kelvodrum: standard output: is closed (error 51)\n"},
+        // As seq and yes end when their reader leaves: quietly.
+        {readerGone, CommandOutcome::brokenPipe, ""},
     };
     for (const auto& c : cases) {
         std::FILE* err = std::tmpfile();
@@ -43,6 +51,17 @@ TEST(CommandMainTest, ALastLineThatCannotBeWrittenNamesItsCause) {
         std::fclose(err);
         std::fclose(c.stream);
     }
+    std::signal(SIGPIPE, previous);
+}
+
+TEST(CommandMainTest, ABrokenPipeEndsQuietlyOnlyOnStandardOutput) {
+    std::FILE* err = std::tmpfile();
+    const FileError brokenPipe{75, EPIPE};
+    EXPECT_EQ(commandFailed("standard output", brokenPipe, true, err), CommandOutcome::brokenPipe);
+    EXPECT_EQ(contents(err), "");
+    EXPECT_EQ(commandFailed("fifo", brokenPipe, false, err), CommandOutcome::failed);
+    EXPECT_EQ(contents(err), "kelvodrum: fifo: broken pipe (error 75)\n");
+    std::fclose(err);
 }
 
 TEST(CommandMainTest, CountsAndNamesAsMessagesSayThem) {
