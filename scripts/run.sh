@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
 # Builds Kelvodrum and starts it in this terminal, in the current folder (where
-# its files are written).
+# its files are written). The build is quiet; its output is shown when it
+# fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build/release"
+program="$build/src/shell/kelvodrum"
 
 "$root/scripts/ensure-packages.sh" cmake ninja-build g++
-cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DKELVODRUM_BUILD_TESTS=OFF >/dev/null
-cmake --build "$root/build/release" --target kelvodrum >/dev/null
-exec "$root/build/release/src/shell/kelvodrum"
+if [ ! -x "$program" ]; then
+    echo "Building Kelvodrum in $build; the first build takes a minute or so..." >&2
+fi
+log="$(mktemp)"
+if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVODRUM_BUILD_TESTS=OFF &&
+    cmake --build "$build" --target kelvodrum; } >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    echo "The build failed; its output is above." >&2
+    exit 1
+fi
+rm -f "$log"
+exec "$program"

@@ -52,6 +52,50 @@ std::string_view errorDescription(std::uint8_t number) {
     }
 }
 
+FileError fileErrorForErrno(int errnoValue) { return {errorNumberForErrno(errnoValue), errnoValue}; }
+
+std::string_view failureDescription(const FileError& failure) {
+    switch (failure.systemError) {
+        case EISDIR:
+            return "is a directory";
+        case ENOTDIR:
+            return "a folder in the name is not a directory";
+        case EWOULDBLOCK:
+            // flock() says so of a file another process holds locked.
+            return "in use by another program";
+        case EBADF:
+            // The only descriptors the program does not open itself are its
+            // standard input and output.
+            return "is closed";
+        case EPIPE:
+            return "broken pipe";
+        case ENAMETOOLONG:
+            return "file name too long";
+        case ELOOP:
+            return "too many levels of symbolic links";
+        case EROFS:
+            return "read-only file system";
+        case ETXTBSY:
+            return "text file busy";
+        case EFBIG:
+            return "file too large";
+        case EDQUOT:
+            return "disk quota exceeded";
+        case EIO:
+            return "input/output error";
+        case ENXIO:
+            return "no such device, or a named pipe that no process reads";
+        case ENODEV:
+            return "no such device";
+        case EINVAL:
+            return "invalid argument";
+        case ENFILE:
+            return "too many open files in the system";
+        default:
+            return errorDescription(failure.number);
+    }
+}
+
 std::uint8_t errorNumberForErrno(int errnoValue) {
     switch (errnoValue) {
         case ENOENT:
@@ -103,6 +147,10 @@ std::uint8_t openErrorNumber(int errnoValue, std::string_view name) {
     const std::string folderName(folderOf(name));
     const bool folderExists = ::stat(folderName.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode);
     return folderExists ? error::fileNotFound : error::pathNotFound;
+}
+
+FileError openFileError(int errnoValue, std::string_view name) {
+    return {openErrorNumber(errnoValue, name), errnoValue};
 }
 
 }  // namespace kelvodrum

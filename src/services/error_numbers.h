@@ -33,6 +33,25 @@ inline constexpr std::uint8_t systemMemory = 241;
 // What an error number means, in a few words.
 std::string_view errorDescription(std::uint8_t number);
 
+// A failure as a channel operation reports it: the program's error number and
+// the system's errno behind it, 0 when the program found the failure itself
+// (a name holding "*", a file that ends in the middle of an entry).
+struct FileError {
+    std::uint8_t number = 0;
+    int systemError = 0;
+
+    explicit operator bool() const { return number != 0; }
+};
+
+// The failure of a system call that set errno.
+FileError fileErrorForErrno(int errnoValue);
+
+// What went wrong, in a few words: the cause's own words where the number's
+// would name the wrong cause (a folder "is a directory", not "permission
+// denied"; a lock held elsewhere is "in use by another program"), else the
+// number's. The words are the program's own, the same in every locale.
+std::string_view failureDescription(const FileError& failure);
+
 // The error number for a failed system call's errno. ENOENT counts as a
 // missing file (53); use openErrorNumber where the folder decides.
 std::uint8_t errorNumberForErrno(int errnoValue);
@@ -40,6 +59,8 @@ std::uint8_t errorNumberForErrno(int errnoValue);
 // The error number for a failed open() of the named file: ENOENT is a missing
 // file (53) when the file's folder exists and a missing path (76) otherwise.
 std::uint8_t openErrorNumber(int errnoValue, std::string_view name);
+// The same with the errno kept.
+FileError openFileError(int errnoValue, std::string_view name);
 
 // The folder part of a file name, as dirname(3) gives it: "." for a bare name.
 std::string_view folderOf(std::string_view name);

@@ -11,8 +11,8 @@ void ErrorTrap::arm(Handler handler) {
     pending_ = false;
 }
 
-void ErrorTrap::raiseError(std::uint8_t number) {
-    errorNumber_ = number;
+void ErrorTrap::raiseError(const FileError& failure) {
+    error_ = failure;
     pending_ = true;
 }
 
@@ -24,7 +24,7 @@ bool ErrorTrap::handlePending() {
 }
 
 void ErrorTrap::clearError() {
-    errorNumber_ = 0;
+    error_ = FileError{};
     pending_ = false;
 }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "services/error_numbers.h"
+
 namespace kelvodrum {
 
 class FileChannels;
@@ -25,7 +27,10 @@ public:
     void arm(Handler handler);
     // No handler: a pending error is dropped at the next test.
     void disarm() { arm({}); }
-    void raiseError(std::uint8_t number);
+    void raiseError(std::uint8_t number) { raiseError(FileError{number, 0}); }
+    // The same, keeping the system's errno behind the number for the words
+    // of a message.
+    void raiseError(const FileError& failure);
     // After a statement: with an error pending, the flag goes off and the
     // handler runs. Returns true when the handler ran; with no handler the
     // error is dropped and false is returned. Inline, as a test with nothing
@@ -34,14 +39,16 @@ public:
     bool testError() { return pending_ && handlePending(); }
     void clearError();
 
-    std::uint8_t errorNumber() const { return errorNumber_; }
+    std::uint8_t errorNumber() const { return error_.number; }
+    // The last error raised, with its errno; a number of 0 when clear.
+    const FileError& error() const { return error_; }
     bool pending() const { return pending_; }
 
 private:
     bool handlePending();
 
     Handler handler_;
-    std::uint8_t errorNumber_ = 0;
+    FileError error_;
     bool pending_ = false;
 };
 

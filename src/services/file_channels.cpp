@@ -12,11 +12,10 @@ namespace kelvodrum {
 
 namespace {
 
-// A name is cut to its first 255 bytes before anything else looks at it: a
-// file name on the screens has always meant its first 255 bytes, and the
-// channel keeps the cut name. A longer name therefore opens the file its
-// first 255 bytes name.
-constexpr std::size_t maxNameLength = 255;
+// With NameLength::first255Bytes a name is cut to its first 255 bytes before
+// anything else looks at it, so a longer name opens the file its first 255
+// bytes name.
+constexpr std::size_t screenNameLength = 255;
 constexpr std::string_view lineEnd = "\r\n";
 // tabTo writes its blanks in runs of at most 16, each run one write.
 constexpr std::string_view blankRun = "                ";
@@ -34,9 +33,9 @@ std::uint32_t readSizeFor(const OpenedFile& opened) {
 Channel::Channel(int number, std::string name, std::unique_ptr<ChannelFile> file, DeviceKind kind)
     : number_(number), name_(std::move(name)), kind_(kind), file_(std::move(file)) {}
 
-std::uint8_t Channel::release() {
+FileError Channel::release() {
     const int failure = file_->close();
-    return failure == 0 ? 0 : errorNumberForErrno(failure);
+    return failure == 0 ? FileError{} : fileErrorForErrno(failure);
 }
 
 InputChannel::InputChannel(int number, std::string name, OpenedFile opened)
@@ -65,7 +64,7 @@ bool InputChannel::readNextBlock(ErrorTrap& trap) {
     position_ += next_;
     next_ = 0;
     if (fillBuffer() < 0) {
-        trap.raiseError(errorNumberForErrno(errno));
+        trap.raiseError(fileErrorForErrno(errno));
         return false;
     }
     return fillCount_ > 0;
@@ -74,35 +73,37 @@ bool InputChannel::readNextBlock(ErrorTrap& trap) {
 OutputChannel::OutputChannel(int number, std::string name, OpenedFile opened)
     : Channel(number, std::move(name), std::move(opened.file), opened.kind) {}
 
-std::uint8_t OutputChannel::write(std::string_view bytes) {
-    if (bytes.empty()) return 0;
-    const long taken = file().write(bytes);
-    if (taken < 0) return errorNumberForErrno(errno);
-    if (static_cast<std::size_t>(taken) < bytes.size()) {
-        return kind() == DeviceKind::disk ? error::diskFull : error::deviceIo;
+FileError OutputChannel::write(std::string_view bytes) {
+    for (std::string_view rest = bytes; !rest.empty();) {
+        const long taken = file().write(rest);
+        if (taken < 0) return fileErrorForErrno(errno);
+        // A file that takes nothing and reports no error takes no more.
+        if (taken == 0) return {kind() == DeviceKind::disk ? error::diskFull : error::deviceIo, 0};
+        rest.remove_prefix(static_cast<std::size_t>(taken));
     }
     column_ += static_cast<std::uint32_t>(bytes.size());
     if (kind() == DeviceKind::disk) position_ += bytes.size();
-    return 0;
+    return {};
 }
 
-std::uint8_t OutputChannel::writeLineEnd() {
-    const std::uint8_t failure = write(lineEnd);
-    if (failure == 0) column_ = 0;
+FileError OutputChannel::writeLineEnd() {
+    const FileError failure = write(lineEnd);
+    if (!failure) column_ = 0;
     return failure;
 }
 
 FileChannels::FileChannels(ErrorTrap& trap)
     : ownFiles_(std::make_unique<SystemFiles>()), files_(*ownFiles_), trap_(trap) {}
 
-FileChannels::FileChannels(ErrorTrap& trap, FileStore& files) : files_(files), trap_(trap) {}
+FileChannels::FileChannels(ErrorTrap& trap, FileStore& files, NameLength nameLength)
+    : files_(files), nameLength_(nameLength), trap_(trap) {}
 
 // Each channel's file releases itself as the table goes.
 FileChannels::~FileChannels() = default;
 
-bool FileChannels::failed(std::uint8_t failure) {
-    if (failure != 0) trap_.raiseError(failure);
-    return failure != 0;
+bool FileChannels::failed(const FileError& failure) {
+    if (failure) trap_.raiseError(failure);
+    return static_cast<bool>(failure);
 }
 
 bool FileChannels::mayOpen(int number, std::string_view name) {
@@ -117,8 +118,12 @@ bool FileChannels::mayOpen(int number, std::string_view name) {
     return !failed(failure);
 }
 
+std::string_view FileChannels::nameToOpen(std::string_view name) const {
+    return nameLength_ == NameLength::first255Bytes ? name.substr(0, screenNameLength) : name;
+}
+
 void FileChannels::openOutput(int number, std::string_view name) {
-    name = name.substr(0, maxNameLength);
+    name = nameToOpen(name);
     if (!mayOpen(number, name)) return;
     OpenedFile opened;
     if (failed(files_.openForWriting(std::string(name), opened))) return;
@@ -127,7 +132,7 @@ void FileChannels::openOutput(int number, std::string_view name) {
 }
 
 void FileChannels::openInput(int number, std::string_view name) {
-    name = name.substr(0, maxNameLength);
+    name = nameToOpen(name);
     if (!mayOpen(number, name)) return;
     OpenedFile opened;
     if (failed(files_.openForReading(std::string(name), opened))) return;
@@ -171,12 +176,12 @@ void FileChannels::closeChannel(int number) {
 }
 
 void FileChannels::closeAll() {
-    std::uint8_t firstFailure = 0;
+    FileError firstFailure;
     while (!open_.empty()) {
         const std::unique_ptr<Channel> channel = std::move(open_.front());
         open_.erase(open_.begin());
-        const std::uint8_t failure = channel->release();
-        if (firstFailure == 0) firstFailure = failure;
+        const FileError failure = channel->release();
+        if (!firstFailure) firstFailure = failure;
     }
     failed(firstFailure);
 }

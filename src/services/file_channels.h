@@ -31,7 +31,8 @@ public:
     // Up to `size` bytes into `buffer`, from `offset` on (a stream reads on
     // from where it is): the byte count, 0 at the end, or -1 with errno set.
     virtual long readBlock(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) = 0;
-    // Hands the bytes over in one call: the count taken, or -1 with errno set.
+    // Hands the bytes over in one call: the count taken, which may be fewer
+    // than given (a signal, a pipe, a limit reached), or -1 with errno set.
     virtual long write(std::string_view bytes) = 0;
     // Releases the file: 0, or the errno of a failed release (the file is
     // released all the same).
@@ -53,10 +54,10 @@ struct OpenedFile {
 class FileStore {
 public:
     virtual ~FileStore() = default;
-    // Opens the file for reading, or for writing from its start on. Gives 0
-    // with `opened` set, or the error number with nothing held.
-    virtual std::uint8_t openForReading(const std::string& name, OpenedFile& opened) = 0;
-    virtual std::uint8_t openForWriting(const std::string& name, OpenedFile& opened) = 0;
+    // Opens the file for reading, or for writing from its start on. Gives no
+    // error with `opened` set, or the error with nothing held.
+    virtual FileError openForReading(const std::string& name, OpenedFile& opened) = 0;
+    virtual FileError openForWriting(const std::string& name, OpenedFile& opened) = 0;
 };
 
 // What every open channel has: its number, the name it was opened by and the
@@ -73,8 +74,8 @@ public:
     DeviceKind kind() const { return kind_; }
     // The system's descriptor, or -1 when there is none.
     int descriptor() const { return file_->descriptor(); }
-    // Releases the file: 0 or the error number of a failed release.
-    std::uint8_t release();
+    // Releases the file: no error, or the error of a failed release.
+    FileError release();
 
 protected:
     ChannelFile& file() { return *file_; }
@@ -147,11 +148,13 @@ class OutputChannel final : public Channel {
 public:
     OutputChannel(int number, std::string name, OpenedFile opened);
 
-    // One write: 0 with the bytes counted in the column and position, or the
-    // error number of the failure.
-    std::uint8_t write(std::string_view bytes);
+    // Hands the bytes to the file, continuing a write that took only part of
+    // them with the rest until all are taken: no error with the bytes counted
+    // in the column and position, or the error of the write that failed (the
+    // bytes taken before it stay in the file, uncounted).
+    FileError write(std::string_view bytes);
     // CR LF, which starts the column again.
-    std::uint8_t writeLineEnd();
+    FileError writeLineEnd();
 
     // Bytes since the last line end.
     std::uint32_t column() const { return column_; }
@@ -163,14 +166,20 @@ private:
     std::uint32_t column_ = 0;
 };
 
+// How much of a name a channel opens. A name typed on a screen has always
+// meant its first 255 bytes, and the channel keeps the cut name; the command
+// line opens a name whole, as the tools beside it do, and a name the system
+// cannot take is the system's error.
+enum class NameLength { first255Bytes, whole };
+
 // The table of open channels. Every failing operation raises its error number
 // on the trap and returns normally.
 class FileChannels {
 public:
-    // Channels on the system's files.
+    // Channels on the system's files, with the screens' names.
     explicit FileChannels(ErrorTrap& trap);
     // Channels on the files of the given store, which must outlive them.
-    FileChannels(ErrorTrap& trap, FileStore& files);
+    FileChannels(ErrorTrap& trap, FileStore& files, NameLength nameLength = NameLength::first255Bytes);
     ~FileChannels();
     FileChannels(const FileChannels&) = delete;
     FileChannels& operator=(const FileChannels&) = delete;
@@ -205,16 +214,19 @@ private:
     // The checks every open makes before the file is touched; false when one
     // failed and raised its error.
     bool mayOpen(int number, std::string_view name);
+    std::string_view nameToOpen(std::string_view name) const;
     ChannelList::const_iterator positionOf(int number) const;
     // The open channel with that number of that type; raises 52 (not open) or
     // 54 (the other type) and gives nullptr otherwise.
     template <typename Type>
     Type* channelOf(int number);
-    // Raises a non-zero error number; gives whether it was one.
-    bool failed(std::uint8_t failure);
+    // Raises an error if there is one; gives whether there was.
+    bool failed(const FileError& failure);
+    bool failed(std::uint8_t number) { return failed(FileError{number, 0}); }
 
     std::unique_ptr<FileStore> ownFiles_;
     FileStore& files_;
+    NameLength nameLength_ = NameLength::first255Bytes;
     ErrorTrap& trap_;
     // Most recently opened first.
     ChannelList open_;

@@ -1,6 +1,7 @@
 #include "services/system_files.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,16 @@ int UniqueDescriptor::close() {
 
 namespace {
 
+// Waits until the descriptor is ready for the event: a descriptor its owner
+// left non-blocking (a standard stream handed over so) says EAGAIN where an
+// ordinary one would wait. 0, or -1 with errno set.
+int waitUntilReady(int fd, short event) {
+    pollfd ready{fd, event, 0};
+    return retryInterrupted([&] { return ::poll(&ready, 1, -1); }) < 0 ? -1 : 0;
+}
+
+bool wouldBlock(long result) { return result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK); }
+
 // A file as a channel holds it: a disk file is read at the channel's offset,
 // any other device from the stream as it comes.
 class DescriptorFile final : public ChannelFile {
@@ -40,10 +51,17 @@ public:
             return retryInterrupted(
                 [&] { return ::pread(fd_.get(), buffer, size, static_cast<off_t>(offset)); });
         }
-        return retryInterrupted([&] { return ::read(fd_.get(), buffer, size); });
+        for (;;) {
+            const long delivered = retryInterrupted([&] { return ::read(fd_.get(), buffer, size); });
+            if (!wouldBlock(delivered) || waitUntilReady(fd_.get(), POLLIN) != 0) return delivered;
+        }
     }
     long write(std::string_view bytes) override {
-        return retryInterrupted([&] { return ::write(fd_.get(), bytes.data(), bytes.size()); });
+        for (;;) {
+            const long taken =
+                retryInterrupted([&] { return ::write(fd_.get(), bytes.data(), bytes.size()); });
+            if (!wouldBlock(taken) || waitUntilReady(fd_.get(), POLLOUT) != 0) return taken;
+        }
     }
     int close() override { return fd_.close(); }
     int descriptor() const override { return fd_.get(); }
@@ -55,12 +73,15 @@ private:
 
 enum class Direction { reading, writing };
 
-// Opens and locks the file; gives 0 with `opened` set, or the error number
-// with nothing held.
-std::uint8_t openLocked(const std::string& name, Direction direction, OpenedFile& opened) {
+// A pipe, a socket or a terminal: a stream that programs share.
+bool isStream(mode_t mode) { return S_ISFIFO(mode) || S_ISSOCK(mode) || S_ISCHR(mode); }
+
+// Opens the file and locks it as `locking` says; gives no error with
+// `opened` set, or the error with nothing held.
+FileError openLocked(const std::string& name, Direction direction, Locking locking, OpenedFile& opened) {
     // A name with a NUL byte cannot reach open() whole; a cut name would open
     // another file than the one named.
-    if (name.find('\0') != std::string::npos) return error::pathFileAccess;
+    if (name.find('\0') != std::string::npos) return {error::pathFileAccess, 0};
 
     // Opening never waits: without O_NONBLOCK a FIFO with no process at its
     // other end would hold open() for ever. So a FIFO with no reader fails
@@ -69,41 +90,59 @@ std::uint8_t openLocked(const std::string& name, Direction direction, OpenedFile
     const int flags =
         (direction == Direction::writing ? O_WRONLY | O_CREAT : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
     UniqueDescriptor fd(retryInterrupted([&] { return ::open(name.c_str(), flags, 0666); }));
-    if (!fd) return openErrorNumber(errno, name);
+    if (!fd) return openFileError(errno, name);
 
     const int statusFlags = ::fcntl(fd.get(), F_GETFL);
     if (statusFlags < 0 || ::fcntl(fd.get(), F_SETFL, statusFlags & ~O_NONBLOCK) != 0) {
-        return errorNumberForErrno(errno);
-    }
-
-    // No sharing: the open fails while another program holds the file. The
-    // file is opened without O_TRUNC so that a held file is never emptied.
-    if (retryInterrupted([&] { return ::flock(fd.get(), LOCK_EX | LOCK_NB); }) != 0) {
-        return errno == EWOULDBLOCK ? error::permissionDenied : errorNumberForErrno(errno);
+        return fileErrorForErrno(errno);
     }
 
     struct stat status {};
-    if (::fstat(fd.get(), &status) != 0) return errorNumberForErrno(errno);
-    if (S_ISDIR(status.st_mode)) return error::permissionDenied;
+    if (::fstat(fd.get(), &status) != 0) return fileErrorForErrno(errno);
+    // No sharing: the open fails while another program holds the file. The
+    // file is opened without O_TRUNC so that a held file is never emptied.
+    if ((locking == Locking::everyFile || !isStream(status.st_mode)) &&
+        retryInterrupted([&] { return ::flock(fd.get(), LOCK_EX | LOCK_NB); }) != 0) {
+        return {errno == EWOULDBLOCK ? error::permissionDenied : errorNumberForErrno(errno), errno};
+    }
+    if (S_ISDIR(status.st_mode)) return {error::permissionDenied, EISDIR};
     const DeviceKind kind = S_ISREG(status.st_mode) ? DeviceKind::disk : DeviceKind::device;
     if (direction == Direction::writing && kind == DeviceKind::disk &&
         retryInterrupted([&] { return ::ftruncate(fd.get(), 0); }) != 0) {
-        return errorNumberForErrno(errno);
+        return fileErrorForErrno(errno);
     }
     opened.kind = kind;
     opened.size = kind == DeviceKind::disk ? static_cast<std::uint64_t>(status.st_size) : 0;
     opened.file = std::make_unique<DescriptorFile>(std::move(fd), kind);
-    return 0;
+    return {};
+}
+
+// A copy of the standard stream's descriptor as a channel's file of the kind.
+FileError openCopy(int stream, DeviceKind kind, OpenedFile& opened) {
+    UniqueDescriptor fd(::fcntl(stream, F_DUPFD_CLOEXEC, 0));
+    if (!fd) return fileErrorForErrno(errno);
+    opened.kind = kind;
+    opened.size = 0;
+    opened.file = std::make_unique<DescriptorFile>(std::move(fd), kind);
+    return {};
 }
 
 }  // namespace
 
-std::uint8_t SystemFiles::openForReading(const std::string& name, OpenedFile& opened) {
-    return openLocked(name, Direction::reading, opened);
+FileError SystemFiles::openForReading(const std::string& name, OpenedFile& opened) {
+    return openLocked(name, Direction::reading, locking_, opened);
 }
 
-std::uint8_t SystemFiles::openForWriting(const std::string& name, OpenedFile& opened) {
-    return openLocked(name, Direction::writing, opened);
+FileError SystemFiles::openForWriting(const std::string& name, OpenedFile& opened) {
+    return openLocked(name, Direction::writing, locking_, opened);
+}
+
+FileError openStandardInput(OpenedFile& opened) { return openCopy(STDIN_FILENO, DeviceKind::device, opened); }
+
+FileError openStandardOutput(OpenedFile& opened) {
+    struct stat status {};
+    if (::fstat(STDOUT_FILENO, &status) != 0) return fileErrorForErrno(errno);
+    return openCopy(STDOUT_FILENO, S_ISREG(status.st_mode) ? DeviceKind::disk : DeviceKind::device, opened);
 }
 
 }  // namespace kelvodrum

@@ -39,13 +39,35 @@ private:
     int fd_ = -1;
 };
 
+// Which files are locked against other programs while a channel holds them.
+// The screens lock every file they open. The command line locks only the
+// files that hold data: a pipe, a socket or a terminal is a stream that the
+// programs of a pipeline share, and a lock there would only make two ends of
+// one pipe refuse each other.
+enum class Locking { everyFile, filesThatHoldData };
+
 // The system's files through POSIX descriptors. Every descriptor is opened
-// close-on-exec and locked, so no other program shares a file while a channel
-// holds it; a disk file opened for writing is emptied once the lock is held.
+// close-on-exec and locked as `Locking` says, so no other program shares a
+// file while a channel holds it; a disk file opened for writing is emptied
+// once the lock is held.
 class SystemFiles final : public FileStore {
 public:
-    std::uint8_t openForReading(const std::string& name, OpenedFile& opened) override;
-    std::uint8_t openForWriting(const std::string& name, OpenedFile& opened) override;
+    explicit SystemFiles(Locking locking = Locking::everyFile) : locking_(locking) {}
+
+    FileError openForReading(const std::string& name, OpenedFile& opened) override;
+    FileError openForWriting(const std::string& name, OpenedFile& opened) override;
+
+private:
+    Locking locking_;
 };
+
+// A channel's file on a standard stream the program was started with: a
+// copy of its descriptor, so that closing the channel leaves the stream open.
+// It is the caller's file, taken where it stands: neither locked nor emptied.
+// Standard input is read on from where it stands, as a stream; standard
+// output on a disk file is a disk file written from where it stands. A closed
+// stream fails with EBADF.
+FileError openStandardInput(OpenedFile& opened);
+FileError openStandardOutput(OpenedFile& opened);
 
 }  // namespace kelvodrum

@@ -1,9 +1,12 @@
 #include "shell/check_command.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "checker/check_report.h"
+#include "services/command_line_files.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "services/file_names.h"
@@ -26,8 +29,10 @@ std::string readingText(const InputChannel& channel) {
 // while the file is read, and which file a failure concerns.
 class CommandCheckStatus final : public CheckStatus {
 public:
-    CommandCheckStatus(ProgressLine& progress, std::string_view fileToCheck, std::string_view reportFileName)
-        : progress_(progress), reportFileName_(reportFileName), workingOn_(fileToCheck) {}
+    CommandCheckStatus(ProgressLine& progress, std::string fileToCheck, std::string reportFileName)
+        : progress_(progress),
+          reportFileName_(std::move(reportFileName)),
+          workingOn_(std::move(fileToCheck)) {}
 
     void entriesRead(const InputChannel& channel) override {
         progress_.update(ProgressLine::Clock::now(), [&] { return readingText(channel); });
@@ -37,40 +42,54 @@ public:
         workingOn_ = reportFileName_;
     }
 
-    // The file whose operation failed, once one has.
-    std::string_view workingOn() const { return workingOn_; }
+    // The file whose operation failed, once one has, as messages call it.
+    const std::string& workingOn() const { return workingOn_; }
 
 private:
     ProgressLine& progress_;
-    std::string_view reportFileName_;
-    std::string_view workingOn_;
+    std::string reportFileName_;
+    std::string workingOn_;
 };
+
+// Whether writing the report would replace the file being checked: the
+// same file, through whatever names, when it holds data. A pipe or a
+// terminal that both passes bytes in and takes the report replaces nothing.
+bool reportReplacesFileToCheck(const std::string& fileToCheck, const std::string& reportFileName) {
+    const std::optional<FileIdentity> checked = identityForReading(fileToCheck);
+    return checked && checked->holdsData() && checked == identityForWriting(reportFileName);
+}
 
 }  // namespace
 
 CommandOutcome runCheckCommand(const CheckOptions& options, std::FILE* out, std::FILE* err) {
+    const std::string fileToCheck = options.fileToCheck.value_or(std::string(defaultOutputFileName));
+    const std::string reportFileName = options.reportFile.value_or(std::string(defaultReportFileName));
+    const std::string shownReport = shownOutputName(reportFileName);
+    // Refused before anything is read or written, so both files stay as they are.
+    if (reportReplacesFileToCheck(fileToCheck, reportFileName)) {
+        std::fputs(("kelvodrum: " + shownReport + ": is the file being checked\n").c_str(), err);
+        return CommandOutcome::failed;
+    }
+
     ErrorTrap trap;
-    FileChannels channels(trap);
+    CommandLineFiles files;
+    FileChannels channels(trap, files, NameLength::whole);
     const CommandFailure failure(trap, channels);
     RunPass pass(channels);
 
-    const std::string fileToCheck =
-        options.fileToCheck.empty() ? std::string(defaultOutputFileName) : options.fileToCheck;
-    const std::string reportFileName = screenReportFileName(options.reportFile);
-
     ProgressLine progress(err, ProgressLine::isTerminal(err), ProgressLine::Clock::now());
-    CommandCheckStatus status(progress, fileToCheck, reportFileName);
+    CommandCheckStatus status(progress, shownInputName(fileToCheck), shownReport);
     const CheckResult result = checkOutputFile(pass, fileToCheck, reportFileName, status);
     progress.clear();
 
     if (pass.abandoned()) {
-        std::fputs(failureLine(status.workingOn(), failure.number()).c_str(), err);
-        return CommandOutcome::failed;
+        return commandFailed(status.workingOn(), failure.error(), files.standardOutputWritten(), err);
     }
-    const std::string summary = std::to_string(result.entryCount) + " entries checked, " +
-                                std::to_string(result.hitCount) + (result.hitCount == 1 ? " hit" : " hits") +
-                                ", report written to " + reportFileName + "\n";
-    return printLine(summary, out, err) ? CommandOutcome::done : CommandOutcome::failed;
+    const std::string summary = countText(result.entryCount, "entry", "entries") + " checked, " +
+                                countText(result.hitCount, "hit", "hits") + ", report written to " +
+                                shownReport + "\n";
+    // Standard output that carries the report carries nothing else.
+    return finishWith(summary, files.standardOutputWritten() ? err : out, err, CommandOutcome::done);
 }
 
 }  // namespace kelvodrum

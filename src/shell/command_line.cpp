@@ -37,15 +37,6 @@ constexpr std::int64_t maxYears = std::numeric_limits<std::int32_t>::max() / day
 constexpr int atOption = 256;
 constexpr int seedOption = 257;
 
-// A whole decimal number, all of the text, or nothing.
-std::optional<std::int64_t> wholeNumber(std::string_view text) {
-    std::int64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, failure] = std::from_chars(text.data(), end, value);
-    if (text.empty() || failure != std::errc{} || stop != end) return std::nullopt;
-    return value;
-}
-
 CommandLine usageError(std::string problem) {
     CommandLine line;
     line.command = Command::usageError;
@@ -76,9 +67,25 @@ CommandLine optionError(int result, char** argv, const option* longOptions) {
         }
         return usageError("option '-" + std::string(1, static_cast<char>(optopt)) + "' needs a value");
     }
-    if (optopt != 0 && given.rfind("--", 0) != 0)
+    const bool longOption = given.rfind("--", 0) == 0;
+    if (optopt != 0 && !longOption)
         return usageError("unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'");
+    // A long option known by its value but given one it does not take
+    // (--help=x, --he=x).
+    for (const option* entry = longOptions; optopt != 0 && entry->name != nullptr; ++entry) {
+        if (entry->val == optopt)
+            return usageError("option '--" + std::string(entry->name) + "' takes no value");
+    }
     return usageError("unknown option " + quoted(given.substr(0, given.find('='))));
+}
+
+// What is wrong with the value of --at, which parseLocalTime refused.
+std::string atProblem(std::string_view text) {
+    constexpr std::size_t fractionAt = 19;
+    if (text.size() > fractionAt && text[fractionAt] == '.' && text.size() != fractionAt + 4) {
+        return "--at takes the milliseconds as three digits ('.500' for half a second), not " + quoted(text);
+    }
+    return "--at needs a date and time that exist, as 'YYYY-MM-DD HH:MM:SS[.mmm]', not " + quoted(text);
 }
 
 // Starts a fresh scan of an argument list, with the messages left to us.
@@ -102,7 +109,7 @@ CommandLine parseGenerate(int argc, char** argv) {
     for (int result; (result = getopt_long(argc, argv, ":y:h", longOptions, nullptr)) != -1;) {
         switch (result) {
             case 'y': {
-                const auto years = wholeNumber(optarg);
+                const auto years = parseWholeNumber(optarg);
                 if (!years || *years < 1 || *years > maxYears) {
                     return usageError("the number of years must be a whole number from 1 to " +
                                       std::to_string(maxYears) + ", not " + quoted(optarg));
@@ -112,14 +119,10 @@ CommandLine parseGenerate(int argc, char** argv) {
             }
             case atOption:
                 options.at = parseLocalTime(optarg);
-                if (!options.at) {
-                    return usageError(
-                        "--at needs a date and time that exist, as 'YYYY-MM-DD HH:MM:SS[.mmm]', not " +
-                        quoted(optarg));
-                }
+                if (!options.at) return usageError(atProblem(optarg));
                 break;
             case seedOption: {
-                const auto seed = wholeNumber(optarg);
+                const auto seed = parseWholeNumber(optarg);
                 if (!seed || *seed < std::numeric_limits<std::int32_t>::min() ||
                     *seed > std::numeric_limits<std::int32_t>::max()) {
                     return usageError("the seed must be a whole number from -2147483648 to 2147483647, not " +
@@ -191,6 +194,16 @@ CommandLine parseCommandLine(int argc, char** argv) {
     return usageError("unknown command " + quoted(command));
 }
 
+std::optional<std::int64_t> parseWholeNumber(std::string_view text) {
+    // from_chars takes a minus sign only; a plus sign is the number itself.
+    if (text.size() > 1 && text[0] == '+' && text[1] >= '0' && text[1] <= '9') text.remove_prefix(1);
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, failure] = std::from_chars(text.data(), end, value);
+    if (text.empty() || failure != std::errc{} || stop != end) return std::nullopt;
+    return value;
+}
+
 std::optional<LocalDateTime> parseLocalTime(std::string_view text) {
     // YYYY-MM-DD HH:MM:SS is 19 characters; .mmm makes 23.
     if (text.size() != 19 && text.size() != 23) return std::nullopt;
@@ -217,7 +230,7 @@ std::optional<LocalDateTime> parseLocalTime(std::string_view text) {
 
 std::string_view usageText() {
     return "Usage: kelvodrum                        the full-screen program\n"
-           "       kelvodrum generate [options] [FILE]\n"
+           "       kelvodrum generate [-y N] [--at 'YYYY-MM-DD HH:MM:SS[.mmm]' | --seed N] [FILE]\n"
            "       kelvodrum check [FILE [REPORT]]\n"
            "       kelvodrum -h | --help\n"
            "       kelvodrum -V | --version\n"
@@ -228,11 +241,15 @@ std::string_view usageText() {
            "                                      instead of the clock\n"
            "      --seed N                        use this seed (a 32-bit signed integer)\n"
            "check reads FILE (default Kelvodrum.DAT) and writes its report of the draws\n"
-           "equal to their date to REPORT (default Kelvodrum.CHK; the name is upper-cased).\n"
+           "equal to their date to REPORT (default Kelvodrum.CHK), never over FILE.\n"
            "\n"
-           "Exit status: 0 done, 1 a file error, 2 a usage error; generate stopped by\n"
-           "Ctrl+C ends by that signal (130) once the year being written is complete.\n"
-           "See kelvodrum(6).\n";
+           "FILE and REPORT are used exactly as given. A FILE of - is standard output for\n"
+           "generate and standard input for check, a REPORT of - standard output; the\n"
+           "summary then goes to standard error.\n"
+           "\n"
+           "Exit status: 0 done, 1 a file error, 2 a usage error. Ctrl+C, SIGTERM and\n"
+           "SIGHUP stop generate once the year being written is complete; it then ends\n"
+           "by that signal (130 for Ctrl+C). See kelvodrum(6).\n";
 }
 
 std::string versionText() { return std::string("kelvodrum ") + KELVODRUM_VERSION + "\n"; }

@@ -16,13 +16,16 @@ struct GenerateOptions {
     std::optional<LocalDateTime> at;
     // Seed with this number directly.
     std::optional<std::int32_t> seed;
-    std::string outputFile;  // empty: the default name
+    // As given, "-" for standard output; nothing: the default name.
+    std::optional<std::string> outputFile;
 };
 
 // What `kelvodrum check` was asked to do.
 struct CheckOptions {
-    std::string fileToCheck;  // empty: the default name
-    std::string reportFile;   // as given, before upper-casing; empty: the default name
+    // As given, "-" for standard input and standard output; nothing: the
+    // default names.
+    std::optional<std::string> fileToCheck;
+    std::optional<std::string> reportFile;
 };
 
 enum class Command { fullScreen, help, version, generate, check, usageError };
@@ -44,6 +47,10 @@ CommandLine parseCommandLine(int argc, char** argv);
 // milliseconds), read as a local date and time. Nothing for any other form or
 // for a date or time that cannot be (February 30, 24:00:00, a year 0).
 std::optional<LocalDateTime> parseLocalTime(std::string_view text);
+
+// A whole decimal number, all of the text, with an optional sign ("+5",
+// "-5"), or nothing.
+std::optional<std::int64_t> parseWholeNumber(std::string_view text);
 
 // What --help prints: the manual's synopsis in brief.
 std::string_view usageText();

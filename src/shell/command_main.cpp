@@ -1,16 +1,15 @@
 #include "shell/command_main.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 
-#include "services/error_numbers.h"
+#include "services/command_line_files.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "shell/check_command.h"
 #include "shell/command_line.h"
+#include "shell/command_signals.h"
 #include "shell/generate_command.h"
 
 namespace kelvodrum {
@@ -21,78 +20,62 @@ constexpr int exitDone = 0;
 constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
 
-volatile std::sig_atomic_t interruptFlag = 0;
-
-void noteInterrupt(int) { interruptFlag = 1; }
-
-// A write to a closed pipe or past the file-size limit fails with an error
-// (EPIPE, EFBIG) that the command reports, as the screen runs do, instead of
-// ending the program.
-void ignoreFileSignals() {
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
-}
-
-// Ctrl+C (SIGINT) becomes a request that the command looks at when it can
-// stop cleanly. Left alone when SIGINT was ignored at start-up (a background
-// job of a shell without job control).
-void catchInterrupt() {
-    struct sigaction previous {};
-    if (sigaction(SIGINT, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) return;
-    struct sigaction action {};
-    action.sa_handler = &noteInterrupt;
-    sigemptyset(&action.sa_mask);
-    // Interrupted writes go on where they stopped: the line being written is finished.
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-}
-
-// Ends the program by SIGINT itself, so that the shell that started it sees
-// an interrupted command (status 130) and stops a script or loop too.
-[[noreturn]] void endByInterrupt() {
-    std::signal(SIGINT, SIG_DFL);
-    sigset_t interrupt;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
-    raise(SIGINT);
-    // Only if the signal could not end the program.
-    _exit(128 + SIGINT);
-}
-
 int exitStatus(CommandOutcome outcome) {
-    switch (outcome) {
-        case CommandOutcome::done:
-            return exitDone;
-        case CommandOutcome::interrupted:
-            endByInterrupt();
-        case CommandOutcome::failed:
-            break;
-    }
-    return exitFailed;
+    if (outcome == CommandOutcome::brokenPipe) endBySignal(SIGPIPE);
+    // A signal asked the command to stop: it ends by that signal, whatever
+    // came after it.
+    if (outcome != CommandOutcome::done && stopSignal() != 0) endBySignal(stopSignal());
+    return outcome == CommandOutcome::done ? exitDone : exitFailed;
+}
+
+// Writes the text and flushes the stream: no error, or the error of the
+// failed write.
+FileError print(std::string_view text, std::FILE* stream) {
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    if (std::fflush(stream) == 0 && written) return {};
+    return fileErrorForErrno(errno != 0 ? errno : EIO);
 }
 
 }  // namespace
 
-bool interruptRequested() { return interruptFlag != 0; }
-
-std::string failureLine(std::string_view name, std::uint8_t number) {
-    return "kelvodrum: " + std::string(name) + ": " + std::string(errorDescription(number)) + " (error " +
-           std::to_string(number) + ")\n";
+std::string failureLine(std::string_view name, const FileError& failure) {
+    return "kelvodrum: " + std::string(name) + ": " + std::string(failureDescription(failure)) + " (error " +
+           std::to_string(failure.number) + ")\n";
 }
 
-bool printLine(std::string_view text, std::FILE* out, std::FILE* err) {
-    errno = 0;
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (std::fflush(out) == 0 && written) return true;
-    const int cause = errno != 0 ? errno : EIO;
-    std::fputs(failureLine("standard output", errorNumberForErrno(cause)).c_str(), err);
-    return false;
+std::string shownInputName(std::string_view name) {
+    return name == standardStreamName ? "standard input" : std::string(name);
+}
+
+std::string shownOutputName(std::string_view name) {
+    return name == standardStreamName ? "standard output" : std::string(name);
+}
+
+std::string countText(long long count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+CommandOutcome commandFailed(std::string_view name, const FileError& failure, bool onStandardOutput,
+                             std::FILE* err) {
+    if (onStandardOutput && failure.systemError == EPIPE) return CommandOutcome::brokenPipe;
+    print(failureLine(name, failure), err);
+    return CommandOutcome::failed;
+}
+
+CommandOutcome finishWith(std::string_view text, std::FILE* stream, std::FILE* err, CommandOutcome outcome) {
+    const FileError failure = print(text, stream);
+    if (!failure) return outcome;
+    if (failure.systemError == EPIPE) return CommandOutcome::brokenPipe;
+    if (stopSignal() != 0) return outcome;
+    // A line that standard error cannot take cannot be reported there either.
+    if (stream != err) print(failureLine("standard output", failure), err);
+    return CommandOutcome::failed;
 }
 
 CommandFailure::CommandFailure(ErrorTrap& trap, FileChannels& channels) : trap_(trap) {
     trap_.arm([this, &channels] {
-        if (number_ == 0) number_ = trap_.errorNumber();
+        if (!error_) error_ = trap_.error();
         trap_.clearError();
         channels.closeAll();
         // A failing close is not news once the command has failed.
@@ -106,17 +89,20 @@ int runCommandLine(int argc, char** argv) {
     const CommandLine line = parseCommandLine(argc, argv);
     switch (line.command) {
         case Command::help:
-            return printLine(usageText(), stdout, stderr) ? exitDone : exitFailed;
+            prepareFileSignals();
+            return exitStatus(finishWith(usageText(), stdout, stderr, CommandOutcome::done));
         case Command::version:
-            return printLine(versionText(), stdout, stderr) ? exitDone : exitFailed;
+            prepareFileSignals();
+            return exitStatus(finishWith(versionText(), stdout, stderr, CommandOutcome::done));
         case Command::generate: {
-            ignoreFileSignals();
-            catchInterrupt();
+            prepareFileSignals();
+            catchEndingSignals();
             SystemClock clock;
-            return exitStatus(runGenerateCommand(line.generate, clock, stdout, stderr, interruptRequested));
+            return exitStatus(
+                runGenerateCommand(line.generate, clock, stdout, stderr, [] { return stopSignal() != 0; }));
         }
         case Command::check:
-            ignoreFileSignals();
+            prepareFileSignals();
             return exitStatus(runCheckCommand(line.check, stdout, stderr));
         case Command::fullScreen:
         case Command::usageError:

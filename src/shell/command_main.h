@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "services/error_numbers.h"
+
 namespace kelvodrum {
 
 class ErrorTrap;
@@ -12,26 +14,46 @@ class FileChannels;
 
 // The program started with arguments: --help, --version, or one of the
 // commands that run without a screen. Gives the exit status: 0 done, 1 a file
-// error, 2 a usage error. A generate stopped by Ctrl+C ends by SIGINT.
+// error, 2 a usage error. A generate stopped by SIGINT, SIGTERM or SIGHUP
+// ends by that signal, a command whose standard output is a pipe its reader
+// has left by SIGPIPE.
 int runCommandLine(int argc, char** argv);
 
 // How a command of the command line ended.
 enum class CommandOutcome {
     done,
     failed,       // a file error, reported on standard error
-    interrupted,  // Ctrl+C, after the year being written
+    interrupted,  // an ending signal, after the year being written
+    brokenPipe,   // the reader of standard output has left
 };
 
 // The one line a failed command prints on standard error:
 // "kelvodrum: NAME: what went wrong (error N)".
-std::string failureLine(std::string_view name, std::uint8_t number);
+std::string failureLine(std::string_view name, const FileError& failure);
 
-// Prints the text on `out` and flushes it. When that fails (a full disk, a
-// closed pipe), says so on `err` in the form of a file error and gives false.
-bool printLine(std::string_view text, std::FILE* out, std::FILE* err);
+// How a file named on the command line is called in messages: as given, but
+// "-" is "standard input" where it is read and "standard output" where it is
+// written.
+std::string shownInputName(std::string_view name);
+std::string shownOutputName(std::string_view name);
 
-// Arms the trap so that the first error ends the command: its number is kept
-// and every channel is closed, so the files keep what was written before it.
+// "1 entry", "2 entries".
+std::string countText(long long count, std::string_view one, std::string_view many);
+
+// A command that failed: a broken pipe on its standard output (onStandardOutput)
+// ends it quietly; any other failure is one line on `err`.
+CommandOutcome commandFailed(std::string_view name, const FileError& failure, bool onStandardOutput,
+                             std::FILE* err);
+
+// Prints the command's last line on `stream` and flushes it; the outcome
+// stays. When the line cannot be written, a broken pipe ends the command
+// quietly, any other failure is reported on `err` and fails the command,
+// unless an ending signal has asked it to stop: the terminal may be gone,
+// and the line is dropped without a word.
+CommandOutcome finishWith(std::string_view text, std::FILE* stream, std::FILE* err, CommandOutcome outcome);
+
+// Arms the trap so that the first error ends the command: it is kept and
+// every channel is closed, so the files keep what was written before it.
 // The statement that raised it finishes first, as in the screen runs.
 class CommandFailure {
 public:
@@ -40,15 +62,12 @@ public:
     CommandFailure(const CommandFailure&) = delete;
     CommandFailure& operator=(const CommandFailure&) = delete;
 
-    // The number of the error that ended the command; 0 while none has.
-    std::uint8_t number() const { return number_; }
+    // The error that ended the command; no error while none has.
+    const FileError& error() const { return error_; }
 
 private:
     ErrorTrap& trap_;
-    std::uint8_t number_ = 0;
+    FileError error_;
 };
-
-// Whether Ctrl+C has asked generate to stop; generate looks after each year.
-bool interruptRequested();
 
 }  // namespace kelvodrum

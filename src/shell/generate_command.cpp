@@ -1,11 +1,14 @@
 #include "shell/generate_command.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <string>
 
 #include "generator/clock_seed.h"
 #include "generator/output_file.h"
 #include "generator/random_source.h"
+#include "services/command_line_files.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "services/file_names.h"
@@ -58,29 +61,31 @@ private:
 
 CommandOutcome runGenerateCommand(const GenerateOptions& options, LocalClock& clock, std::FILE* out,
                                   std::FILE* err, const std::function<bool()>& stopRequested) {
-    const std::string outputFileName =
-        options.outputFile.empty() ? std::string(defaultOutputFileName) : options.outputFile;
+    const std::string outputFileName = options.outputFile.value_or(std::string(defaultOutputFileName));
     RandomSource random;
     ErrorTrap trap;
-    FileChannels channels(trap);
+    CommandLineFiles files;
+    FileChannels channels(trap, files, NameLength::whole);
     const CommandFailure failure(trap, channels);
     RunPass pass(channels);
 
     const std::int32_t seed = seedFor(options, random, clock);
     random.seed(seed);
-    ProgressLine progress(err, ProgressLine::isTerminal(err), ProgressLine::Clock::now());
+    // Draws shown on a terminal need no progress line between them.
+    const bool drawsOnTerminal = writesStandardOutput(outputFileName) && isatty(STDOUT_FILENO) == 1;
+    ProgressLine progress(err, ProgressLine::isTerminal(err) && !drawsOnTerminal, ProgressLine::Clock::now());
     CommandGenerateStatus status(options.years, progress, stopRequested);
     const std::int32_t lineCount = generateOutputFile(pass, outputFileName, random, status);
     progress.clear();
 
-    if (pass.abandoned()) {
-        std::fputs(failureLine(outputFileName, failure.number()).c_str(), err);
-        return CommandOutcome::failed;
-    }
-    const std::string summary = std::to_string(lineCount) + " combinations written to " + outputFileName +
-                                " from seed " + std::to_string(seed) + "\n";
-    if (!printLine(summary, out, err)) return CommandOutcome::failed;
-    return status.stopped() ? CommandOutcome::interrupted : CommandOutcome::done;
+    const std::string shownName = shownOutputName(outputFileName);
+    if (pass.abandoned())
+        return commandFailed(shownName, failure.error(), files.standardOutputWritten(), err);
+    const std::string summary = countText(lineCount, "combination", "combinations") + " written to " +
+                                shownName + " from seed " + std::to_string(seed) + "\n";
+    // Standard output that carries the draws carries nothing else.
+    return finishWith(summary, files.standardOutputWritten() ? err : out, err,
+                      status.stopped() ? CommandOutcome::interrupted : CommandOutcome::done);
 }
 
 }  // namespace kelvodrum

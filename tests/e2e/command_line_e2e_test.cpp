@@ -128,10 +128,11 @@ TEST_F(CommandLineE2eTest, CheckWritesTheFullScreenChecksReport) {
 
     const DetachedRun checked = run({"check", "data.DAT", "command.chk"});
     EXPECT_TRUE(checked.status.exitedWith(0)) << checked.status.describe() << checked.standardError;
-    EXPECT_EQ(fileBytes("COMMAND.CHK"), screenReport);
+    // The screen upper-cases the report's name; the command line uses it as given.
+    EXPECT_EQ(fileBytes("command.chk"), screenReport);
     EXPECT_TRUE(
         std::regex_match(checked.standardOutput,
-                         std::regex("7300 entries checked, [0-9]+ hits?, report written to COMMAND.CHK\n")))
+                         std::regex("7300 entries checked, [0-9]+ hits?, report written to command.chk\n")))
         << checked.standardOutput;
     EXPECT_EQ(checked.standardError, "");
 }
@@ -160,7 +161,7 @@ TEST_F(CommandLineE2eTest, ExitStatusesWithNoTerminalAtAll) {
         {{"check", "missing.DAT"}, 1, "", "kelvodrum: missing.DAT: file not found \\(error 53\\)\n"},
         {{"check", "five.DAT", "report"},
          0,
-         "365 entries checked, [0-9]+ hits?, report written to REPORT\n",
+         "365 entries checked, [0-9]+ hits?, report written to report\n",
          ""},
     };
     for (const Case& c : cases) {

@@ -42,6 +42,32 @@ TEST(ErrnoMapping, SystemFailuresKeepTheirKinds) {
     for (const auto& c : cases) EXPECT_EQ(errorNumberForErrno(c.errnoValue), c.number) << c.errnoValue;
 }
 
+TEST(ErrnoMapping, MessagesNameTheCauseWhereTheNumbersWordsWouldMislead) {
+    const struct {
+        FileError failure;
+        std::string words;
+    } cases[] = {
+        {fileErrorForErrno(EISDIR), "is a directory"},
+        {{error::permissionDenied, EWOULDBLOCK}, "in use by another program"},
+        {fileErrorForErrno(EACCES), "permission denied"},
+        {fileErrorForErrno(EBADF), "is closed"},
+        {fileErrorForErrno(EPIPE), "broken pipe"},
+        {fileErrorForErrno(ENAMETOOLONG), "file name too long"},
+        {fileErrorForErrno(EFBIG), "file too large"},
+        {fileErrorForErrno(ENOSPC), "disk full"},
+        {fileErrorForErrno(EIO), "input/output error"},
+        {fileErrorForErrno(ENOTDIR), "a folder in the name is not a directory"},
+        {fileErrorForErrno(ENOENT), "file not found"},
+        // Found by the program itself: the number's own words.
+        {{error::inputPastEnd, 0}, "the file ends in the middle of an entry"},
+        {{error::badFileName, 0}, "bad file name"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(failureDescription(c.failure), c.words) << c.failure.systemError;
+    }
+    EXPECT_EQ(fileErrorForErrno(EISDIR).number, error::permissionDenied) << "the number stays";
+}
+
 TEST(ErrnoMapping, FolderOfAName) {
     const struct {
         std::string name;

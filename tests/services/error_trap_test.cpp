@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "services/file_channels.h"
@@ -19,6 +20,19 @@ TEST(ErrorTrap, RaiseKeepsTheLastNumberUntilTestedOrCleared) {
     trap.clearError();
     EXPECT_FALSE(trap.pending());
     EXPECT_EQ(trap.errorNumber(), 0);
+}
+
+TEST(ErrorTrap, KeepsTheSystemErrorBehindTheLastNumber) {
+    ErrorTrap trap;
+    trap.raiseError(FileError{error::permissionDenied, EISDIR});
+    EXPECT_EQ(trap.error().systemError, EISDIR);
+    trap.raiseError(error::inputPastEnd);
+    EXPECT_EQ(trap.errorNumber(), error::inputPastEnd);
+    EXPECT_EQ(trap.error().systemError, 0) << "the last raise counts, errno and all";
+    trap.raiseError(FileError{error::diskFull, EFBIG});
+    trap.clearError();
+    EXPECT_FALSE(trap.error());
+    EXPECT_EQ(trap.error().systemError, 0);
 }
 
 TEST(ErrorTrap, TestRunsTheHandlerOnlyForAPendingError) {

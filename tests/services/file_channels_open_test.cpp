@@ -11,6 +11,7 @@
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "services/open_descriptors.h"
+#include "services/system_files.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 
@@ -97,6 +98,63 @@ TEST_F(FileChannelsOpen, NamesAreCutTo255Bytes) {
     EXPECT_EQ(open(Direction::output, kept + "*.DAT"), 0);
     EXPECT_EQ(channels.find(1)->name(), kept);
     EXPECT_TRUE(std::filesystem::exists(kept));
+}
+
+TEST_F(FileChannelsOpen, WholeNamesAreNeverCut) {
+    SystemFiles files;
+    FileChannels whole(trap, files, NameLength::whole);
+    const std::string prefix = folder.path("");
+    const std::string longest = folder.write(std::string(255, 'k'), "kept");
+    // One byte past what a file's own name may hold: the system refuses it.
+    whole.openOutput(1, longest + ".new");
+    EXPECT_EQ(trap.error().number, error::pathFileAccess);
+    EXPECT_EQ(trap.error().systemError, ENAMETOOLONG);
+    EXPECT_EQ(folder.read(std::string(255, 'k')), "kept");
+    trap.clearError();
+    whole.openInput(5, longest + ".missing");
+    EXPECT_EQ(trap.error().systemError, ENAMETOOLONG) << "never the 255-byte file";
+
+    // A name of more than 255 bytes through folders is used whole.
+    const std::string folders = prefix + std::string(200, 'a') + "/" + std::string(200, 'b');
+    std::filesystem::create_directories(folders);
+    trap.clearError();
+    whole.openOutput(1, folders + "/new.DAT");
+    ASSERT_FALSE(trap.pending()) << failureDescription(trap.error());
+    EXPECT_EQ(whole.find(1)->name(), folders + "/new.DAT");
+    EXPECT_TRUE(std::filesystem::exists(folders + "/new.DAT"));
+}
+
+TEST_F(FileChannelsOpen, AFailureKeepsTheSystemsCauseForItsMessage) {
+    ::mkdir(folder.path("folder").c_str(), 0777);
+    for (const Direction direction : {Direction::output, Direction::input}) {
+        EXPECT_EQ(open(direction, folder.path("folder")), error::permissionDenied);
+        EXPECT_EQ(failureDescription(trap.error()), "is a directory");
+    }
+    const std::string name = folder.write("one.DAT", "101  911\r\n");
+    channels.openInput(5, name);
+    EXPECT_EQ(open(Direction::output, name), error::permissionDenied);
+    EXPECT_EQ(failureDescription(trap.error()), "in use by another program");
+}
+
+TEST_F(FileChannelsOpen, StreamsAreLockedOnlyWhereEveryFileIs) {
+    const std::string fifo = folder.path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    const std::string data = folder.write("data.DAT", "101  911\r\n");
+    ASSERT_EQ(open(Direction::input, fifo), 0) << "the screens' channels lock the FIFO";
+
+    SystemFiles streamsShared(Locking::filesThatHoldData);
+    FileChannels shared(trap, streamsShared);
+    shared.openInput(5, fifo);
+    shared.openInput(6, fifo);
+    shared.openInput(7, data);
+    EXPECT_FALSE(trap.pending()) << failureDescription(trap.error());
+    shared.openInput(8, data);
+    EXPECT_EQ(failureDescription(trap.error()), "in use by another program") << "a disk file stays locked";
+
+    trap.clearError();
+    FileChannels screens(trap);
+    screens.openInput(1, fifo);
+    EXPECT_EQ(failureDescription(trap.error()), "in use by another program");
 }
 
 TEST_F(FileChannelsOpen, ChannelNumbersNegativeOrInUse) {

@@ -5,6 +5,7 @@
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "services/open_descriptors.h"
+#include "support/memory_files.h"
 #include "support/temp_folder.h"
 
 namespace kelvodrum {
@@ -87,6 +88,48 @@ TEST_F(FileChannelsWrite, TabToOnALineOfEightBytes) {
         EXPECT_EQ(folder.read("tab.txt"), c.after) << c.n;
         EXPECT_EQ(column(), c.column) << c.n;
         channels.closeChannel(1);
+    }
+}
+
+TEST(FileChannelsShortWrites, AWriteThatTakesPartIsContinuedWithTheRest) {
+    // An output line's pieces and a report row's: text, number text, blanks
+    // of tabTo and line ends, each cut short at every length below its own.
+    const auto writeSome = [](FileChannels& channels) {
+        channels.writeText(1, "1231");
+        channels.writeText(1, "  ");
+        channels.writeText(1, "7");
+        channels.writeLineEnd(1);
+        channels.tabTo(1, 1);
+        channels.writeText(1, "    4015");
+        channels.tabTo(1, 15);
+        channels.writeNumber(1, 911);
+        channels.tabTo(1, 40);
+        channels.writeNumber(1, -2147483647 - 1);
+        channels.writeLineEnd(1);
+    };
+    const auto bytesTakingAtMost = [&](std::size_t count, std::uint32_t& column, std::uint64_t& position) {
+        testing::MemoryFiles files;
+        files.takeAtMost(count);
+        ErrorTrap trap;
+        FileChannels channels(trap, files);
+        channels.openOutput(1, "out");
+        writeSome(channels);
+        EXPECT_FALSE(trap.pending()) << count << ": " << int(trap.errorNumber());
+        column = channels.findOutput(1)->column();
+        position = channels.findOutput(1)->position();
+        channels.closeAll();
+        return std::string(files.bytes("out"));
+    };
+    std::uint32_t wholeColumn = 0;
+    std::uint64_t wholePosition = 0;
+    const std::string whole = bytesTakingAtMost(0, wholeColumn, wholePosition);
+    ASSERT_EQ(whole, "1231  7\r\n    4015       911 " + std::string(20, ' ') + "-2147483648 \r\n");
+    for (std::size_t count = 1; count <= 16; ++count) {
+        std::uint32_t column = 1;
+        std::uint64_t position = 0;
+        EXPECT_EQ(bytesTakingAtMost(count, column, position), whole) << count;
+        EXPECT_EQ(column, 0u) << count;
+        EXPECT_EQ(position, whole.size()) << count;
     }
 }
 

@@ -42,22 +42,25 @@ TEST(CommandLineTest, GenerateOptionsInEveryGnuForm) {
     struct Case {
         std::vector<std::string> arguments;
         std::int32_t years;
-        std::string file;
+        std::optional<std::string> file;
         std::optional<std::int32_t> seed;
     };
     const std::vector<Case> cases = {
-        {{"generate"}, 1, "", {}},
+        {{"generate"}, 1, {}, {}},
         {{"generate", "out.dat"}, 1, "out.dat", {}},
-        {{"generate", "-y", "3"}, 3, "", {}},
+        {{"generate", "-y", "3"}, 3, {}, {}},
+        {{"generate", "-y", "+3", "-"}, 3, "-", {}},  // "-" is standard output
+        {{"generate", ""}, 1, "", {}},                // given, so not the default
         {{"generate", "-y3", "f"}, 3, "f", {}},
         {{"generate", "--years", "12", "f"}, 12, "f", {}},
-        {{"generate", "--years=12"}, 12, "", {}},
+        {{"generate", "--years=12"}, 12, {}, {}},
         {{"generate", "f", "--years=2"}, 2, "f", {}},  // options after the file too
-        {{"generate", "--seed", "-5"}, 1, "", -5},
-        {{"generate", "--seed=2147483647", "-y", "5883516"}, 5883516, "", 2147483647},
-        {{"generate", "--seed", "-2147483648"}, 1, "", std::numeric_limits<std::int32_t>::min()},
+        {{"generate", "--seed", "-5"}, 1, {}, -5},
+        {{"generate", "--seed", "+5"}, 1, {}, 5},
+        {{"generate", "--seed=2147483647", "-y", "5883516"}, 5883516, {}, 2147483647},
+        {{"generate", "--seed", "-2147483648"}, 1, {}, std::numeric_limits<std::int32_t>::min()},
         {{"generate", "--", "-y"}, 1, "-y", {}},          // "--" ends the options
-        {{"generate", "-y", "1", "-y", "4"}, 4, "", {}},  // the last one counts
+        {{"generate", "-y", "1", "-y", "4"}, 4, {}, {}},  // the last one counts
         {{"--", "generate", "f"}, 1, "f", {}},
     };
     for (const Case& c : cases) {
@@ -90,13 +93,16 @@ TEST(CommandLineTest, AtGivesTheLocalDateAndTime) {
 TEST(CommandLineTest, CheckTakesUpToTwoNames) {
     const CommandLine none = parse({"check"});
     ASSERT_EQ(none.command, Command::check);
-    EXPECT_EQ(none.check.fileToCheck, "");
-    EXPECT_EQ(none.check.reportFile, "");
+    EXPECT_FALSE(none.check.fileToCheck);
+    EXPECT_FALSE(none.check.reportFile);
     const CommandLine both = parse({"check", "in.dat", "out.chk"});
     ASSERT_EQ(both.command, Command::check);
     EXPECT_EQ(both.check.fileToCheck, "in.dat");
     EXPECT_EQ(both.check.reportFile, "out.chk");
     EXPECT_EQ(parse({"check", "--", "-odd.dat"}).check.fileToCheck, "-odd.dat");
+    const CommandLine streams = parse({"check", "-", "-"});
+    EXPECT_EQ(streams.check.fileToCheck, "-");
+    EXPECT_EQ(streams.check.reportFile, "-");
 }
 
 TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
@@ -112,6 +118,10 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
         {{"generate", "--frob=1"}, "unknown option '--frob'"},
         {{"generate", "-q"}, "unknown option '-q'"},
         {{"check", "--years", "2"}, "unknown option '--years'"},
+        {{"--help=x"}, "option '--help' takes no value"},
+        {{"--vers=1"}, "option '--version' takes no value"},
+        {{"generate", "--he=x"}, "option '--help' takes no value"},
+        {{"check", "--help="}, "option '--help' takes no value"},
         {{"generate", "-y"}, "option '-y' needs a value"},
         {{"generate", "--years"}, "option '--years' needs a value"},
         {{"generate", "--at"}, "option '--at' needs a value"},
@@ -124,8 +134,15 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
         {{"generate", "-y", "99999999999999999999"}, "not '99999999999999999999'"},
         {{"generate", "--seed", "2147483648"}, "from -2147483648 to 2147483647, not '2147483648'"},
         {{"generate", "--seed", "12.5"}, "not '12.5'"},
+        {{"generate", "--seed", "+-5"}, "not '+-5'"},
+        {{"generate", "--seed", "++5"}, "not '++5'"},
+        {{"generate", "-y", "+"}, "not '+'"},
         {{"generate", "--at", "2002-02-29 12:00:00"}, "not '2002-02-29 12:00:00'"},
         {{"generate", "--at", "2002-10-05"}, "'YYYY-MM-DD HH:MM:SS[.mmm]'"},
+        {{"generate", "--at", "2002-10-05 00:00:00.5"},
+         "--at takes the milliseconds as three digits ('.500' for half a second), not '2002-10-05 "
+         "00:00:00.5'"},
+        {{"generate", "--at", "2002-10-05 00:00:00.1234"}, "milliseconds as three digits"},
         {{"generate", "--at", "2002-10-05 12:00:00", "--seed", "1"},
          "--at and --seed cannot be used together"},
         {{"generate", "a", "b"}, "one FILE at most, not also 'b'"},

@@ -29,10 +29,16 @@ std::vector<std::string> childEnvironment(const PtySessionOptions& options) {
                                     "LC_ALL=" + options.locale};
     std::string asanOptions;
     if (const char* value = std::getenv("ASAN_OPTIONS")) asanOptions = value;
+    std::vector<std::string> preload = options.preloadLibraries;
     if (options.faketime) {
-        env.push_back(std::string("LD_PRELOAD=") + fakeTimeLibrary);
+        preload.insert(preload.begin(), fakeTimeLibrary);
         env.push_back("FAKETIME=" + *options.faketime);
         env.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
+    }
+    if (!preload.empty()) {
+        std::string libraries;
+        for (const std::string& library : preload) libraries += (libraries.empty() ? "" : ":") + library;
+        env.push_back("LD_PRELOAD=" + libraries);
         // A sanitized program insists on its runtime coming first otherwise.
         asanOptions += (asanOptions.empty() ? "" : ":") + std::string("verify_asan_link_order=0");
     }

@@ -22,6 +22,13 @@ DetachedRun runWithoutTerminal(const std::string& program, std::chrono::millisec
     return runWithoutTerminal(options, timeout);
 }
 
+DetachedRun runShellScript(const std::string& script, PtySessionOptions options,
+                           std::chrono::milliseconds timeout) {
+    options.arguments = {"-c", script, options.program};
+    options.program = "/bin/sh";
+    return runWithoutTerminal(options, timeout);
+}
+
 DetachedRun runWithoutTerminal(const PtySessionOptions& options, std::chrono::milliseconds timeout) {
     std::vector<std::string> argv = {options.program};
     argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());

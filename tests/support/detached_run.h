@@ -23,5 +23,10 @@ DetachedRun runWithoutTerminal(const std::string& program,
 // environment; the terminal's size and type play no part.
 DetachedRun runWithoutTerminal(const PtySessionOptions& options,
                                std::chrono::milliseconds timeout = defaultTimeout);
+// A /bin/sh script run so, with "$0" the options' program (the program under
+// test by default), which the script starts as it likes: in pipelines, with
+// redirections, in the background. The options' arguments play no part.
+DetachedRun runShellScript(const std::string& script, PtySessionOptions options,
+                           std::chrono::milliseconds timeout = defaultTimeout);
 
 }  // namespace kelvodrum::testing

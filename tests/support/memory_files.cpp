@@ -12,7 +12,8 @@ namespace {
 // One file's bytes, read at any offset or appended to.
 class MemoryFile final : public ChannelFile {
 public:
-    explicit MemoryFile(std::string& bytes) : bytes_(bytes) {}
+    MemoryFile(std::string& bytes, const std::size_t& mostBytesPerWrite)
+        : bytes_(bytes), mostBytesPerWrite_(mostBytesPerWrite) {}
 
     long readBlock(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override {
         if (offset >= bytes_.size()) return 0;
@@ -21,6 +22,7 @@ public:
         return static_cast<long>(count);
     }
     long write(std::string_view bytes) override {
+        if (mostBytesPerWrite_ > 0) bytes = bytes.substr(0, mostBytesPerWrite_);
         bytes_ += bytes;
         return static_cast<long>(bytes.size());
     }
@@ -29,6 +31,7 @@ public:
 
 private:
     std::string& bytes_;
+    const std::size_t& mostBytesPerWrite_;
 };
 
 }  // namespace
@@ -38,19 +41,19 @@ std::string_view MemoryFiles::bytes(const std::string& name) const {
     return found == files_.end() ? std::string_view() : std::string_view(found->second);
 }
 
-std::uint8_t MemoryFiles::openForReading(const std::string& name, OpenedFile& opened) {
+FileError MemoryFiles::openForReading(const std::string& name, OpenedFile& opened) {
     const auto found = files_.find(name);
-    if (found == files_.end()) return error::fileNotFound;
+    if (found == files_.end()) return {error::fileNotFound, 0};
     opened.size = found->second.size();
-    opened.file = std::make_unique<MemoryFile>(found->second);
-    return 0;
+    opened.file = std::make_unique<MemoryFile>(found->second, mostBytesPerWrite_);
+    return {};
 }
 
-std::uint8_t MemoryFiles::openForWriting(const std::string& name, OpenedFile& opened) {
+FileError MemoryFiles::openForWriting(const std::string& name, OpenedFile& opened) {
     std::string& bytes = files_[name];
     bytes.clear();
-    opened.file = std::make_unique<MemoryFile>(bytes);
-    return 0;
+    opened.file = std::make_unique<MemoryFile>(bytes, mostBytesPerWrite_);
+    return {};
 }
 
 }  // namespace kelvodrum::testing

@@ -32,6 +32,9 @@ struct PtySessionOptions {
     std::vector<std::pair<std::string, std::string>> environment;
     // A frozen clock through libfaketime, e.g. "2002-10-05 12:00:00.000".
     std::optional<std::string> faketime;
+    // Shared libraries loaded into the program before its own (LD_PRELOAD),
+    // after libfaketime: shims that make faults from the system's calls.
+    std::vector<std::string> preloadLibraries;
     std::string timeZone = "UTC";
     // RLIMIT_FSIZE of the child. SIGXFSZ stays at its default action, as a
     // user's `ulimit -f` leaves it: whether a write past the limit fails or
