@@ -27,11 +27,11 @@ std::string ScreenNamedFiles::systemName(const std::string& name) const {
     return utf8Names_ ? cp437TextAsUtf8(name) : name;
 }
 
-std::uint8_t ScreenNamedFiles::openForReading(const std::string& name, OpenedFile& opened) {
+FileError ScreenNamedFiles::openForReading(const std::string& name, OpenedFile& opened) {
     return files_.openForReading(systemName(name), opened);
 }
 
-std::uint8_t ScreenNamedFiles::openForWriting(const std::string& name, OpenedFile& opened) {
+FileError ScreenNamedFiles::openForWriting(const std::string& name, OpenedFile& opened) {
     return files_.openForWriting(systemName(name), opened);
 }
 

@@ -32,8 +32,8 @@ class ScreenNamedFiles final : public FileStore {
 public:
     ScreenNamedFiles(FileStore& files, bool utf8Names) : files_(files), utf8Names_(utf8Names) {}
 
-    std::uint8_t openForReading(const std::string& name, OpenedFile& opened) override;
-    std::uint8_t openForWriting(const std::string& name, OpenedFile& opened) override;
+    FileError openForReading(const std::string& name, OpenedFile& opened) override;
+    FileError openForWriting(const std::string& name, OpenedFile& opened) override;
 
 private:
     std::string systemName(const std::string& name) const;

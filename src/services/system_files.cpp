@@ -40,17 +40,27 @@ int waitUntilReady(int fd, short event) {
 
 bool wouldBlock(long result) { return result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK); }
 
+// Whether reads wait for a writer first: a named pipe opened for reading
+// with no writer reads as ended at once, before any writer has had a chance.
+enum class Readers { readAtOnce, waitForWriter };
+
 // A file as a channel holds it: a disk file is read at the channel's offset,
 // any other device from the stream as it comes.
 class DescriptorFile final : public ChannelFile {
 public:
-    DescriptorFile(UniqueDescriptor fd, DeviceKind kind) : fd_(std::move(fd)), kind_(kind) {}
+    DescriptorFile(UniqueDescriptor fd, DeviceKind kind, Readers readers = Readers::readAtOnce)
+        : fd_(std::move(fd)), kind_(kind), readers_(readers) {}
 
     long readBlock(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override {
         if (kind_ == DeviceKind::disk) {
             return retryInterrupted(
                 [&] { return ::pread(fd_.get(), buffer, size, static_cast<off_t>(offset)); });
         }
+        // poll() on a named pipe sleeps until a writer sends bytes or has come
+        // and gone, not before: the kernel reports no hang-up for the writers
+        // that have not come yet. The read after it then gives the bytes, or
+        // the end of the file once the writers have left, as cat reads it.
+        if (readers_ == Readers::waitForWriter && waitUntilReady(fd_.get(), POLLIN) != 0) return -1;
         for (;;) {
             const long delivered = retryInterrupted([&] { return ::read(fd_.get(), buffer, size); });
             if (!wouldBlock(delivered) || waitUntilReady(fd_.get(), POLLIN) != 0) return delivered;
@@ -69,6 +79,7 @@ public:
 private:
     UniqueDescriptor fd_;
     DeviceKind kind_;
+    Readers readers_;
 };
 
 enum class Direction { reading, writing };
@@ -84,9 +95,10 @@ FileError openLocked(const std::string& name, Direction direction, Locking locki
     if (name.find('\0') != std::string::npos) return {error::pathFileAccess, 0};
 
     // Opening never waits: without O_NONBLOCK a FIFO with no process at its
-    // other end would hold open() for ever. So a FIFO with no reader fails
-    // for writing (ENXIO), and one with no writer opens for reading and reads
-    // as empty. Reads and writes then block as usual.
+    // other end would hold open() for ever, where no signal but a deadly one
+    // ends the wait. So a FIFO with no reader fails for writing (ENXIO), and
+    // one with no writer opens for reading at once; its reads then wait for a
+    // writer. Reads and writes then block as usual.
     const int flags =
         (direction == Direction::writing ? O_WRONLY | O_CREAT : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
     UniqueDescriptor fd(retryInterrupted([&] { return ::open(name.c_str(), flags, 0666); }));
@@ -113,7 +125,10 @@ FileError openLocked(const std::string& name, Direction direction, Locking locki
     }
     opened.kind = kind;
     opened.size = kind == DeviceKind::disk ? static_cast<std::uint64_t>(status.st_size) : 0;
-    opened.file = std::make_unique<DescriptorFile>(std::move(fd), kind);
+    const Readers readers = direction == Direction::reading && S_ISFIFO(status.st_mode)
+                                ? Readers::waitForWriter
+                                : Readers::readAtOnce;
+    opened.file = std::make_unique<DescriptorFile>(std::move(fd), kind, readers);
     return {};
 }
 

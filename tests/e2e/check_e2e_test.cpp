@@ -10,8 +10,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "support/expected_output.h"
@@ -337,7 +340,45 @@ TEST_F(CheckE2eTest, AFifoIsReadAsWhatItsWriterSends) {
     EXPECT_EQ(fileBytes("Kelvodrum.CHK"), reportOfTwoHits("feed.dat"));
 }
 
-TEST_F(CheckE2eTest, AFifoWithNoWriterReadsAsAnEmptyFile) {
+// The program's CPU time so far, in clock ticks, from /proc.
+long cpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long utime = 0;
+    long stime = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14) utime = std::stol(field);
+        if (index == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+TEST_F(CheckE2eTest, AFifoWaitsAsleepForAWriterThatComesLater) {
+    ASSERT_EQ(::mkfifo(folder_.path("later.dat").c_str(), 0666), 0);
+    PtySession& session = start();
+    session.send("c");
+    typeNames("later.dat", "");
+    ASSERT_TRUE(session.waitForText(13, 30, "Checking for winners...")) << session.screenDump();
+    // A second with no writer: the check waits, asleep, rather than reading
+    // the FIFO as empty.
+    const long ticksBefore = cpuTicks(session.pid());
+    session.pump(std::chrono::seconds{1});
+    EXPECT_TRUE(session.showsText(13, 30, "Checking for winners...")) << session.screenDump();
+    EXPECT_LE(cpuTicks(session.pid()) - ticksBefore, 2) << "the wait used the processor";
+
+    const int writer = ::open(folder_.path("later.dat").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const std::string bytes = twoYearsWithTwoHits();
+    ASSERT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(writer);
+    ASSERT_TRUE(waitForSummary()) << session.screenDump();
+    EXPECT_TRUE(session.showsText(11, 16, "     Combinations checked: 730 ")) << session.screenDump();
+    EXPECT_EQ(fileBytes("Kelvodrum.CHK"), reportOfTwoHits("later.dat"));
+}
+
+TEST_F(CheckE2eTest, AFifoWhoseWriterComesAndGoesEmptyReadsAsAnEmptyFile) {
     writeFile("empty.dat", "");
     ASSERT_EQ(::mkfifo(folder_.path("nothing.dat").c_str(), 0666), 0);
     PtySession& session = start();
@@ -345,6 +386,11 @@ TEST_F(CheckE2eTest, AFifoWithNoWriterReadsAsAnEmptyFile) {
     const std::string summaryOfEmpty = session.rowText(11);
     session.send("y");
     typeNames("nothing.dat", "nothing.chk");
+    ASSERT_TRUE(session.waitForText(13, 30, "Checking for winners...")) << session.screenDump();
+    session.pump(std::chrono::milliseconds{200});
+    const int writer = ::open(folder_.path("nothing.dat").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ::close(writer);
     ASSERT_TRUE(waitForSummary()) << session.screenDump();
 
     EXPECT_EQ(session.rowText(11), summaryOfEmpty);
@@ -352,6 +398,21 @@ TEST_F(CheckE2eTest, AFifoWithNoWriterReadsAsAnEmptyFile) {
     ASSERT_FALSE(expected.empty());
     expected.replace(expected.find("empty.dat"), 9, "nothing.dat");
     EXPECT_EQ(fileBytes("NOTHING.CHK"), expected);
+}
+
+TEST_F(CheckE2eTest, CtrlBackslashEndsTheWaitForAFifoWriterAtOnce) {
+    ASSERT_EQ(::mkfifo(folder_.path("never.dat").c_str(), 0666), 0);
+    PtySession& session = start();
+    session.send("c");
+    typeNames("never.dat", "");
+    ASSERT_TRUE(session.waitForText(13, 30, "Checking for winners...")) << session.screenDump();
+    session.pump(std::chrono::milliseconds{200});
+    session.send("\x1c");
+    EXPECT_TRUE(session.waitExit().exitedWith(131));
+    ASSERT_TRUE(session.termiosAfterExit());
+    EXPECT_TRUE(testing::sameTerminalSettings(session.termiosBefore(), *session.termiosAfterExit()));
+    EXPECT_TRUE(session.cursorVisible());
+    EXPECT_FALSE(folder_.exists("Kelvodrum.CHK"));
 }
 
 TEST_F(CheckE2eTest, AReportPastTheFileSizeLimitShowsTheErrorScreenAndKeepsWhatFits) {

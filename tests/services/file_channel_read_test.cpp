@@ -123,14 +123,31 @@ TEST_F(FileChannelRead, AFifoIsReadAsWhateverItsWriterSends) {
     ::close(ready[1]);
 }
 
-TEST_F(FileChannelRead, AFifoWithNoWriterOpensAtOnceAndReadsAsEmpty) {
-    const std::string fifo = folder.path("pipe");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
-    channels.openInput(5, fifo);
-    InputChannel* channel = channels.inputChannel(5);
-    ASSERT_NE(channel, nullptr);
-    EXPECT_EQ(channel->peekByte(trap), -1);
-    EXPECT_FALSE(trap.pending());
+TEST_F(FileChannelRead, AFifoOpensAtOnceAndItsReadWaitsForAWriterThatComesLater) {
+    // A writer that sends bytes, and one that opens and closes without any:
+    // the channel reads what the writer sent, and the end only after it left.
+    const std::string sent[] = {"101  741\r\n", ""};
+    for (const std::string& bytes : sent) {
+        const std::string fifo = folder.path("pipe");
+        ::unlink(fifo.c_str());
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+        channels.openInput(5, fifo);
+        InputChannel* channel = channels.inputChannel(5);
+        ASSERT_NE(channel, nullptr);
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            ::usleep(100000);
+            const int fd = ::open(fifo.c_str(), O_WRONLY);
+            (void)!::write(fd, bytes.data(), bytes.size());
+            ::_exit(0);
+        }
+        EXPECT_EQ(readAll(*channel, trap), bytes);
+        EXPECT_FALSE(trap.pending());
+        int status = 0;
+        ::waitpid(writer, &status, 0);
+        channels.closeAll();
+    }
 }
 
 TEST_F(FileChannelRead, AFailedReadEndsTheInputAndRaisesItsError) {
