@@ -37,10 +37,11 @@ void channelLineWriter(benchmark::State& state) {
     const std::string name = scratchFileName("channel");
     channels.openOutput(generatedFileChannel, name);
 
+    OutputChannel* channel = channels.outputChannel(generatedFileChannel);
     int day = 0;
     for (auto _ : state) {
         day = day % dayTable::dayCount + 1;
-        writeOutputLine(channels, random, dayTable::label(day));
+        writeOutputLine(channels, *channel, random, dayTable::label(day));
     }
     if (trap.pending()) state.SkipWithError("a write failed");
     channels.closeAll();

@@ -106,7 +106,8 @@ void runGenerate(RunContext& context, RandomSource& random, LocalClock& clock) {
 
         drawRunningScreen(screen);
         random.seed(clockSeed(random, clock));
-        const std::int32_t lineCount = generateOutputFile(pass, outputFileName, random, status);
+        const std::int32_t lineCount =
+            generateOutputFile(pass, outputFileName, random, status, LineWrites::eachPiece);
         if (pass.abandoned()) continue;
 
         drawSummaryBox(screen, "   Combinations generated:", numberText(lineCount),

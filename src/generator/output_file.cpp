@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
+#include <memory>
 
 #include "generator/random_source.h"
 #include "services/error_trap.h"
@@ -76,36 +78,114 @@ namespace {
 // digit alone, one character. So a draw of 0, 0 and 7 is written as "007", the
 // zeros in their places and never a blank in place of one.
 constexpr std::string_view digitTexts[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+constexpr std::string_view labelSeparator = "  ";
+constexpr std::string_view lineEnd = "\r\n";
 
-}  // namespace
+// Whole years in a block of this many bytes at the most: as many years as fit
+// in 1 MB. Larger blocks were no faster, smaller ones slower.
+constexpr std::size_t blockYears = (std::size_t{1} << 20) / yearBytes;
 
-void writeOutputLine(FileChannels& channels, RandomSource& random, std::string_view dayLabel) {
-    channels.writeText(generatedFileChannel, dayLabel);
-    channels.writeText(generatedFileChannel, "  ");
-    channels.writeText(generatedFileChannel, digitTexts[random.nextDigit()]);
-    channels.writeText(generatedFileChannel, digitTexts[random.nextDigit()]);
-    channels.writeText(generatedFileChannel, digitTexts[random.nextDigit()]);
-    channels.writeLineEnd(generatedFileChannel);
-}
+// Each day's label and the two blanks after it, ready to copy.
+struct LinePrefix {
+    char bytes[6];
+    std::size_t length;
+};
 
-std::int32_t writeOutputYears(RunPass& pass, RandomSource& random, GenerateStatus& status) {
+constexpr std::array<LinePrefix, dayTable::dayCount> linePrefixes = [] {
+    std::array<LinePrefix, dayTable::dayCount> prefixes{};
+    for (std::size_t day = 0; day < prefixes.size(); ++day) {
+        const std::string_view label = dayTable::labels[day];
+        LinePrefix& prefix = prefixes[day];
+        for (const char c : label) prefix.bytes[prefix.length++] = c;
+        for (const char c : labelSeparator) prefix.bytes[prefix.length++] = c;
+    }
+    return prefixes;
+}();
+static_assert(
+    [] {
+        std::size_t bytes = 0;
+        for (const LinePrefix& prefix : linePrefixes) bytes += prefix.length + 3 + lineEnd.size();
+        return bytes;
+    }() == yearBytes,
+    "a year of lines is yearBytes long");
+
+std::int32_t writeYearsPieceByPiece(RunPass& pass, OutputChannel& channel, RandomSource& random,
+                                    GenerateStatus& status) {
     std::int32_t lineCount = 0;
     for (;;) {
         for (int day = 1; day <= dayTable::dayCount && !pass.abandoned(); ++day) {
             // The count is raised just before its line, with no test between.
             ++lineCount;
-            pass([&] { writeOutputLine(pass.channels(), random, dayTable::label(day)); });
+            pass([&] { writeOutputLine(pass.channels(), channel, random, dayTable::label(day)); });
         }
         if (pass.abandoned() || !status.anotherYear(lineCount) || !anotherYearFits(lineCount))
             return lineCount;
     }
 }
 
-std::int32_t generateOutputFile(RunPass& pass, std::string_view name, RandomSource& random,
+std::int32_t writeYearsInBlocks(RunPass& pass, OutputChannel& channel, RandomSource& random,
                                 GenerateStatus& status) {
+    const auto block = std::make_unique_for_overwrite<char[]>(blockYears * yearBytes);
+    char* end = block.get();
+    std::int32_t lineCount = 0;
+    for (bool another = true; another;) {
+        end = formatOutputYear(end, random);
+        lineCount += dayTable::dayCount;
+        another = status.anotherYear(lineCount) && anotherYearFits(lineCount);
+        // Every year asked for is written out before the years end, so a stop
+        // after a year leaves that year whole in the file.
+        if (!another || end == block.get() + blockYears * yearBytes) {
+            pass([&] {
+                pass.channels().writeLines(
+                    channel, std::string_view(block.get(), static_cast<std::size_t>(end - block.get())));
+            });
+            if (pass.abandoned()) return lineCount;
+            end = block.get();
+        }
+    }
+    return lineCount;
+}
+
+}  // namespace
+
+void writeOutputLine(FileChannels& channels, OutputChannel& channel, RandomSource& random,
+                     std::string_view dayLabel) {
+    channels.writeText(channel, dayLabel);
+    channels.writeText(channel, labelSeparator);
+    channels.writeText(channel, digitTexts[random.nextDigit()]);
+    channels.writeText(channel, digitTexts[random.nextDigit()]);
+    channels.writeText(channel, digitTexts[random.nextDigit()]);
+    channels.writeLineEnd(channel);
+}
+
+char* formatOutputYear(char* out, RandomSource& random) {
+    for (const LinePrefix& prefix : linePrefixes) {
+        std::memcpy(out, prefix.bytes, sizeof prefix.bytes);
+        out += prefix.length;
+        out[0] = static_cast<char>('0' + random.nextDigit());
+        out[1] = static_cast<char>('0' + random.nextDigit());
+        out[2] = static_cast<char>('0' + random.nextDigit());
+        out[3] = lineEnd[0];
+        out[4] = lineEnd[1];
+        out += 5;
+    }
+    return out;
+}
+
+std::int32_t writeOutputYears(RunPass& pass, RandomSource& random, GenerateStatus& status,
+                              LineWrites writes) {
+    OutputChannel* channel = nullptr;
+    pass([&] { channel = pass.channels().outputChannel(generatedFileChannel); });
+    if (channel == nullptr) return 0;
+    return writes == LineWrites::eachPiece ? writeYearsPieceByPiece(pass, *channel, random, status)
+                                           : writeYearsInBlocks(pass, *channel, random, status);
+}
+
+std::int32_t generateOutputFile(RunPass& pass, std::string_view name, RandomSource& random,
+                                GenerateStatus& status, LineWrites writes) {
     pass([&] { pass.channels().openOutput(generatedFileChannel, name); });
     if (pass.abandoned()) return 0;
-    const std::int32_t lineCount = writeOutputYears(pass, random, status);
+    const std::int32_t lineCount = writeOutputYears(pass, random, status, writes);
     if (pass.abandoned()) return lineCount;
     status.yearsWritten();
     pass([&] { pass.channels().closeAll(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -7,6 +8,7 @@
 namespace kelvodrum {
 
 class FileChannels;
+class OutputChannel;
 class RandomSource;
 class RunPass;
 
@@ -28,11 +30,21 @@ std::string_view label(int day);
 // The channel GENERATE writes its output file on.
 inline constexpr int generatedFileChannel = 1;
 
-// One output line on the output channel: the day label, two blanks, three
-// drawn digits and the line end, each piece one write, so that every piece is
-// in the file the moment it is written. A failing write raises its error and
-// the rest of the line is still attempted.
-void writeOutputLine(FileChannels& channels, RandomSource& random, std::string_view dayLabel);
+// The bytes of one year of output lines: 273 lines of 10 bytes (January to
+// September) and 92 of 11.
+inline constexpr std::size_t yearBytes = 3742;
+
+// One output line on the output channel, looked up once by the caller: the
+// day label, two blanks, three drawn digits and the line end, each piece one
+// write, so that every piece is in the file the moment it is written. A
+// failing write raises its error and the rest of the line is still attempted.
+void writeOutputLine(FileChannels& channels, OutputChannel& channel, RandomSource& random,
+                     std::string_view dayLabel);
+
+// The bytes of one whole year of output lines, drawn from the source as the
+// line writer draws them, into `out`, which has room for yearBytes. Gives the
+// end of what was written.
+char* formatOutputYear(char* out, RandomSource& random);
 
 // The line count of a GENERATE run is a signed 32-bit number. Another year is
 // written only while its lines still fit in that count; a run long enough to
@@ -53,11 +65,18 @@ public:
     virtual void yearsWritten() {}
 };
 
+// How the lines reach the file. On the screens each piece of a line is a
+// write of its own, so that an abrupt end loses nothing written; the command
+// line writes whole years in blocks of about 1 MB, as fast as the system
+// takes them, and writes out what it holds before it ends.
+enum class LineWrites { eachPiece, wholeYearsInBlocks };
+
 // Whole years of output lines on the output channel of the pass, 365 lines
-// each, testing the trap after each line; after every year the status is
-// asked whether another follows. Gives the lines written. The years also end
-// when another would not fit in the count, or once a test has run the handler.
-std::int32_t writeOutputYears(RunPass& pass, RandomSource& random, GenerateStatus& status);
+// each; after every year the status is asked whether another follows. Gives
+// the lines written. Each piece a write: the trap is tested after each line.
+// In blocks: the trap is tested after each block. The years also end when
+// another would not fit in the count, or once a test has run the handler.
+std::int32_t writeOutputYears(RunPass& pass, RandomSource& random, GenerateStatus& status, LineWrites writes);
 
 // GENERATE's work on its output file, the same for every front end: opens the
 // named file on the output channel (created, or emptied if it exists), writes
@@ -66,6 +85,6 @@ std::int32_t writeOutputYears(RunPass& pass, RandomSource& random, GenerateStatu
 // close; once a test has run the handler the pass is abandoned and the file
 // keeps what was written.
 std::int32_t generateOutputFile(RunPass& pass, std::string_view name, RandomSource& random,
-                                GenerateStatus& status);
+                                GenerateStatus& status, LineWrites writes);
 
 }  // namespace kelvodrum

@@ -21,15 +21,22 @@ public:
     void seed(std::int32_t value) { seed(ExtendedReal(value)); }
     // Advances one step; returns u = s * 2^-31 with s the state's upper 31
     // bits, so 0 <= u < 1 and u is exact in double precision.
-    double next();
-    // One step turned into a digit 0 to 9: floor(10 * u), in integers.
-    int nextDigit();
+    double next() { return static_cast<double>(step()) * 0x1p-31; }
+    // One step turned into a digit 0 to 9: floor(10 * u), in integers. Inline:
+    // GENERATE draws three for every line it writes.
+    int nextDigit() {
+        const std::uint64_t s = step();
+        return static_cast<int>((10u * s) >> 31);
+    }
 
     std::uint32_t state() const { return state_; }
 
 private:
     // Advances the state and gives its upper 31 bits.
-    std::uint32_t step();
+    std::uint32_t step() {
+        state_ = state_ * multiplier + 1u;  // wraps modulo 2^32
+        return state_ >> 1;
+    }
 
     std::uint32_t state_ = initialState;
 };

@@ -2,7 +2,79 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <memory>
+#include <string>
+
 namespace kelvodrum {
+
+namespace {
+
+// A file written through a buffer of 1 MB: the bytes reach the system in
+// writes of a full buffer, and the rest when the file is closed, so that a
+// report of many rows costs a few write() calls instead of six a row. A write
+// of a buffer's size or more goes through whole, after what the buffer held.
+// A failed write leaves in the file every byte that fit and reports its
+// error, on the write that filled the buffer or on the close.
+class BufferedFile final : public ChannelFile {
+public:
+    static constexpr std::size_t capacity = std::size_t{1} << 20;
+
+    explicit BufferedFile(std::unique_ptr<ChannelFile> file) : file_(std::move(file)) {
+        buffer_.reserve(capacity);
+    }
+
+    long readBlock(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override {
+        return file_->readBlock(offset, buffer, size);
+    }
+    long write(std::string_view bytes) override {
+        if (buffer_.size() + bytes.size() > capacity) {
+            if (const int failure = flush(); failure != 0) {
+                errno = failure;
+                return -1;
+            }
+        }
+        if (bytes.size() >= capacity) return file_->write(bytes);
+        buffer_ += bytes;
+        return static_cast<long>(bytes.size());
+    }
+    int close() override {
+        const int flushFailure = flush();
+        const int closeFailure = file_->close();
+        return flushFailure != 0 ? flushFailure : closeFailure;
+    }
+    int descriptor() const override { return file_->descriptor(); }
+
+private:
+    // Hands what the buffer holds to the file: 0, or the errno of the failed
+    // write. The buffer is empty afterwards either way: what did not fit
+    // cannot be written later either.
+    int flush() {
+        std::string_view rest = buffer_;
+        int failure = 0;
+        while (!rest.empty() && failure == 0) {
+            const long taken = file_->write(rest);
+            if (taken > 0) {
+                rest.remove_prefix(static_cast<std::size_t>(taken));
+            } else {
+                failure = taken < 0 ? errno : ENOSPC;
+            }
+        }
+        buffer_.clear();
+        return failure;
+    }
+
+    std::unique_ptr<ChannelFile> file_;
+    std::string buffer_;
+};
+
+// The opened file, to be written through a buffer, when it was opened.
+FileError buffered(FileError failure, OpenedFile& opened) {
+    if (!failure) opened.file = std::make_unique<BufferedFile>(std::move(opened.file));
+    return failure;
+}
+
+}  // namespace
 
 FileError CommandLineFiles::openForReading(const std::string& name, OpenedFile& opened) {
     if (name == standardStreamName) return openStandardInput(opened);
@@ -10,10 +82,10 @@ FileError CommandLineFiles::openForReading(const std::string& name, OpenedFile& 
 }
 
 FileError CommandLineFiles::openForWriting(const std::string& name, OpenedFile& opened) {
-    if (!writesStandardOutput(name)) return system_.openForWriting(name, opened);
+    if (!writesStandardOutput(name)) return buffered(system_.openForWriting(name, opened), opened);
     const FileError failure = openStandardOutput(opened);
     if (!failure) standardOutputWritten_ = true;
-    return failure;
+    return buffered(failure, opened);
 }
 
 bool writesStandardOutput(const std::string& name) {

@@ -20,7 +20,9 @@ inline constexpr std::string_view standardStreamName = "-";
 // file standard output already is (/dev/stdout, /proc/self/fd/1, the file of
 // `> f`), which is written where it stands, neither reopened nor emptied, so
 // that `>>` appends and `>` keeps its one offset. Pipes, sockets and
-// terminals are not locked.
+// terminals are not locked. Files are written through a buffer of 1 MB: the
+// command line has no screen that a partly written file must match at every
+// moment, and a script wants its answer as fast as the system can give it.
 class CommandLineFiles final : public FileStore {
 public:
     FileError openForReading(const std::string& name, OpenedFile& opened) override;

@@ -86,8 +86,10 @@ FileError OutputChannel::write(std::string_view bytes) {
     return {};
 }
 
-FileError OutputChannel::writeLineEnd() {
-    const FileError failure = write(lineEnd);
+FileError OutputChannel::writeLineEnd() { return writeLines(lineEnd); }
+
+FileError OutputChannel::writeLines(std::string_view lines) {
+    const FileError failure = write(lines);
     if (!failure) column_ = 0;
     return failure;
 }
@@ -187,6 +189,8 @@ void FileChannels::closeAll() {
 }
 
 InputChannel* FileChannels::inputChannel(int number) { return channelOf<InputChannel>(number); }
+
+OutputChannel* FileChannels::outputChannel(int number) { return channelOf<OutputChannel>(number); }
 
 FileChannels::ChannelList::const_iterator FileChannels::positionOf(int number) const {
     return std::find_if(open_.begin(), open_.end(),

@@ -155,6 +155,9 @@ public:
     FileError write(std::string_view bytes);
     // CR LF, which starts the column again.
     FileError writeLineEnd();
+    // Whole lines, ending in a line end, in one write; the column starts
+    // again after them.
+    FileError writeLines(std::string_view lines);
 
     // Bytes since the last line end.
     std::uint32_t column() const { return column_; }
@@ -196,6 +199,16 @@ public:
     // The open input channel with that number, for byte reading; raises 52
     // (not open) or 54 (an output channel) and gives nullptr otherwise.
     InputChannel* inputChannel(int number);
+    // The open output channel with that number, for a writer that writes on
+    // it again and again without looking it up each time; raises 52 (not
+    // open) or 54 (an input channel) and gives nullptr otherwise.
+    OutputChannel* outputChannel(int number);
+    // writeText and writeLineEnd on an output channel looked up before.
+    void writeText(OutputChannel& channel, std::string_view text) { failed(channel.write(text)); }
+    void writeLineEnd(OutputChannel& channel) { failed(channel.writeLineEnd()); }
+    // Whole lines, ending in a line end, in one write on an output channel
+    // looked up before.
+    void writeLines(OutputChannel& channel, std::string_view lines) { failed(channel.writeLines(lines)); }
     // The open channel with that number, or nullptr.
     const Channel* find(int number) const;
     const InputChannel* findInput(int number) const {

@@ -75,7 +75,8 @@ CommandOutcome runGenerateCommand(const GenerateOptions& options, LocalClock& cl
     const bool drawsOnTerminal = writesStandardOutput(outputFileName) && isatty(STDOUT_FILENO) == 1;
     ProgressLine progress(err, ProgressLine::isTerminal(err) && !drawsOnTerminal, ProgressLine::Clock::now());
     CommandGenerateStatus status(options.years, progress, stopRequested);
-    const std::int32_t lineCount = generateOutputFile(pass, outputFileName, random, status);
+    const std::int32_t lineCount =
+        generateOutputFile(pass, outputFileName, random, status, LineWrites::wholeYearsInBlocks);
     progress.clear();
 
     const std::string shownName = shownOutputName(outputFileName);

@@ -193,18 +193,20 @@ TEST_F(CommandLineE2eTest, CtrlCStopsALongGenerateAfterAWholeYear) {
 }
 
 TEST_F(CommandLineE2eTest, GenerateProgressShowsOnATerminalAndIsErasedAtTheEnd) {
-    PtySession session(options({"generate", "--years", "1000000", "long.DAT"}));
+    // The most years there are, to a device that takes them all at once: the
+    // run lasts past the second after which the progress line shows.
+    PtySession session(options({"generate", "--years", "5883516", "/dev/null"}));
     ASSERT_TRUE(
         session.waitFor([&] { return session.showsText(1, 1, "generate: "); }, "the progress line", 30s))
         << session.screenDump();
     EXPECT_TRUE(std::regex_search(session.rowText(1),
-                                  std::regex("^generate: [0-9]+ of 1000000 years written \\(0%\\)")))
+                                  std::regex("^generate: [0-9]+ of 5883516 years written \\([0-9]+%\\)")))
         << session.rowText(1);
     session.send("\x03");
     EXPECT_EQ(session.waitExit(30s).shellStatus(), 130);
     EXPECT_EQ(session.screenText().find("years written"), std::string::npos) << session.screenDump();
-    EXPECT_TRUE(
-        session.showsText(1, 1, std::to_string(fileSize("long.DAT") / yearBytes * 365) + " combinations"))
+    EXPECT_TRUE(std::regex_search(session.rowText(1),
+                                  std::regex("^[0-9]+ combinations written to /dev/null from seed ")))
         << session.screenDump();
 }
 

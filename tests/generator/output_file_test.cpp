@@ -59,7 +59,9 @@ protected:
         FileChannels channels(trap);
         channels.openOutput(generatedFileChannel, path_);
         if (trap.pending()) return trap.errorNumber();
-        for (int day = 1; day <= count; ++day) writeOutputLine(channels, random, dayTable::label(day));
+        OutputChannel* channel = channels.outputChannel(generatedFileChannel);
+        for (int day = 1; day <= count; ++day)
+            writeOutputLine(channels, *channel, random, dayTable::label(day));
         const int error = trap.pending() ? trap.errorNumber() : 0;
         channels.closeAll();
         return error;

@@ -1,13 +1,16 @@
 #include "shell/check_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <optional>
 #include <string>
 
 #include "checker/check_run.h"
 #include "shell/command_line.h"
+#include "support/child_process.h"
 #include "support/run_fixture.h"
 
 namespace kelvodrum {
@@ -90,6 +93,32 @@ TEST_F(CheckCommandTest, FileErrorsNameTheFileAndLeaveNoReportOfAFailedReading) 
               "kelvodrum: missing.dat: file not found (error 53)\n"
               "kelvodrum: no-such/r.chk: path not found (error 76)\n");
     EXPECT_EQ(standardOutput(), "");
+}
+
+TEST_F(CheckCommandTest, AReportAtItsFileSizeLimitKeepsEveryByteThatFit) {
+    // Written through a buffer, the report's rows reach the file in one
+    // write; the limit stops it part of the way, where what fit must stay.
+    std::string allHits;
+    for (int entry = 0; entry < 200; ++entry) allHits += "911  911\r\n";
+    folder.write("hits.dat", allHits);
+    ASSERT_EQ(check("hits.dat", "whole.chk"), CommandOutcome::done);
+    const std::string whole = folder.read("whole.chk");
+    constexpr rlim_t limit = 3000;
+    ASSERT_GT(whole.size(), limit);
+
+    const int status = testing::runInChild([&] {
+        // As the command line sets it up: past the limit a write fails.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit fileSize{limit, limit};
+        if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return 100;
+        const CommandOutcome outcome = check("hits.dat", "cut.chk");
+        std::fflush(err);
+        return outcome == CommandOutcome::failed ? 0 : 101;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(folder.read("cut.chk"), whole.substr(0, limit));
+    EXPECT_NE(standardError().find("kelvodrum: cut.chk: file too large (error 61)\n"), std::string::npos)
+        << standardError();
 }
 
 }  // namespace

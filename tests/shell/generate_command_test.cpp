@@ -1,13 +1,16 @@
 #include "shell/generate_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <string>
 
 #include "generator/generate_run.h"
 #include "generator/random_source.h"
 #include "generator/scripted_clock.h"
 #include "shell/command_line.h"
+#include "support/child_process.h"
 #include "support/expected_output.h"
 #include "support/run_fixture.h"
 
@@ -115,6 +118,29 @@ TEST_F(GenerateCommandTest, FileErrorsAreOneLineWithTheScreensNumber) {
     EXPECT_EQ(standardError(),
               "kelvodrum: no-such/x.DAT: path not found (error 76)\n"
               "kelvodrum: /dev/full: disk full (error 61)\n");
+    EXPECT_EQ(standardOutput(), "");
+}
+
+TEST_F(GenerateCommandTest, AFileAtItsSizeLimitKeepsEveryByteThatFit) {
+    // Written in blocks, three years land in one write; the file-size limit
+    // stops it part of the way, where every byte that fit must stay.
+    constexpr rlim_t limit = 5000;
+    const int status = testing::runInChild([&] {
+        // As the command line sets it up: past the limit a write fails.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit fileSize{limit, limit};
+        if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return 100;
+        GenerateOptions options;
+        options.seed = noonSeed;
+        options.years = 3;
+        options.outputFile = "full.DAT";
+        const CommandOutcome outcome = generate(options);
+        std::fflush(err);
+        return outcome == CommandOutcome::failed ? 0 : 101;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(folder.read("full.DAT"), testing::expectedYears(noonSeed, 3).substr(0, limit));
+    EXPECT_EQ(standardError(), "kelvodrum: full.DAT: file too large (error 61)\n");
     EXPECT_EQ(standardOutput(), "");
 }
 
