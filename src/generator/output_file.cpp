@@ -85,29 +85,30 @@ constexpr std::string_view lineEnd = "\r\n";
 // in 1 MB. Larger blocks were no faster, smaller ones slower.
 constexpr std::size_t blockYears = (std::size_t{1} << 20) / yearBytes;
 
-// Each day's label and the two blanks after it, ready to copy.
-struct LinePrefix {
-    char bytes[6];
-    std::size_t length;
+// A year of output lines with their digits still to be drawn, and where each
+// line's three digits go.
+struct YearTemplate {
+    std::array<char, yearBytes> bytes{};
+    std::array<std::uint16_t, dayTable::dayCount> digitsAt{};
 };
 
-constexpr std::array<LinePrefix, dayTable::dayCount> linePrefixes = [] {
-    std::array<LinePrefix, dayTable::dayCount> prefixes{};
-    for (std::size_t day = 0; day < prefixes.size(); ++day) {
-        const std::string_view label = dayTable::labels[day];
-        LinePrefix& prefix = prefixes[day];
-        for (const char c : label) prefix.bytes[prefix.length++] = c;
-        for (const char c : labelSeparator) prefix.bytes[prefix.length++] = c;
+constexpr YearTemplate yearTemplate = [] {
+    YearTemplate year;
+    std::size_t at = 0;
+    const auto put = [&](std::string_view text) {
+        for (const char c : text) year.bytes[at++] = c;
+    };
+    for (std::size_t day = 0; day < year.digitsAt.size(); ++day) {
+        put(dayTable::labels[day]);
+        put(labelSeparator);
+        year.digitsAt[day] = static_cast<std::uint16_t>(at);
+        put("000");
+        put(lineEnd);
     }
-    return prefixes;
+    // No constant comes out of lines that do not add up to yearBytes.
+    if (at != yearBytes) throw "a year of lines is yearBytes long";
+    return year;
 }();
-static_assert(
-    [] {
-        std::size_t bytes = 0;
-        for (const LinePrefix& prefix : linePrefixes) bytes += prefix.length + 3 + lineEnd.size();
-        return bytes;
-    }() == yearBytes,
-    "a year of lines is yearBytes long");
 
 std::int32_t writeYearsPieceByPiece(RunPass& pass, OutputChannel& channel, RandomSource& random,
                                     GenerateStatus& status) {
@@ -125,7 +126,8 @@ std::int32_t writeYearsPieceByPiece(RunPass& pass, OutputChannel& channel, Rando
 
 std::int32_t writeYearsInBlocks(RunPass& pass, OutputChannel& channel, RandomSource& random,
                                 GenerateStatus& status) {
-    const auto block = std::make_unique_for_overwrite<char[]>(blockYears * yearBytes);
+    constexpr std::size_t blockBytes = blockYears * yearBytes;
+    const auto block = std::make_unique_for_overwrite<char[]>(blockBytes);
     char* end = block.get();
     std::int32_t lineCount = 0;
     for (bool another = true; another;) {
@@ -134,11 +136,9 @@ std::int32_t writeYearsInBlocks(RunPass& pass, OutputChannel& channel, RandomSou
         another = status.anotherYear(lineCount) && anotherYearFits(lineCount);
         // Every year asked for is written out before the years end, so a stop
         // after a year leaves that year whole in the file.
-        if (!another || end == block.get() + blockYears * yearBytes) {
-            pass([&] {
-                pass.channels().writeLines(
-                    channel, std::string_view(block.get(), static_cast<std::size_t>(end - block.get())));
-            });
+        if (!another || end == block.get() + blockBytes) {
+            const std::string_view lines(block.get(), static_cast<std::size_t>(end - block.get()));
+            pass([&] { pass.channels().writeLines(channel, lines); });
             if (pass.abandoned()) return lineCount;
             end = block.get();
         }
@@ -159,17 +159,14 @@ void writeOutputLine(FileChannels& channels, OutputChannel& channel, RandomSourc
 }
 
 char* formatOutputYear(char* out, RandomSource& random) {
-    for (const LinePrefix& prefix : linePrefixes) {
-        std::memcpy(out, prefix.bytes, sizeof prefix.bytes);
-        out += prefix.length;
-        out[0] = static_cast<char>('0' + random.nextDigit());
-        out[1] = static_cast<char>('0' + random.nextDigit());
-        out[2] = static_cast<char>('0' + random.nextDigit());
-        out[3] = lineEnd[0];
-        out[4] = lineEnd[1];
-        out += 5;
+    static_assert(RandomSource::maxDrawsAtOnce >= 3 * dayTable::dayCount);
+    char digits[3 * dayTable::dayCount];
+    random.nextDigitCharacters(digits, sizeof digits);
+    std::memcpy(out, yearTemplate.bytes.data(), yearBytes);
+    for (std::size_t day = 0; day < yearTemplate.digitsAt.size(); ++day) {
+        std::memcpy(out + yearTemplate.digitsAt[day], digits + 3 * day, 3);
     }
-    return out;
+    return out + yearBytes;
 }
 
 std::int32_t writeOutputYears(RunPass& pass, RandomSource& random, GenerateStatus& status,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "services/extended_real.h"
@@ -28,6 +29,17 @@ public:
         const std::uint64_t s = step();
         return static_cast<int>((10u * s) >> 31);
     }
+
+    // The most draws nextDigitCharacters takes at once: a year of output
+    // lines, three draws a line.
+    static constexpr std::size_t maxDrawsAtOnce = 1095;
+
+    // The next `count` draws (at most maxDrawsAtOnce) as digit characters '0'
+    // to '9', the same digits as `count` nextDigit calls. The generator
+    // stepped k times is again a generator of this kind, x -> a_k x + c_k, so
+    // every state is computed from the one before them all and none waits on
+    // another: the loop runs many draws side by side.
+    void nextDigitCharacters(char* out, std::size_t count);
 
     std::uint32_t state() const { return state_; }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "generator/clock_seed.h"
@@ -85,6 +86,25 @@ TEST(RandomSourceTest, DigitSequences) {
 
 TEST(RandomSourceTest, SeedsThatRoundToTheSameFloatGiveTheSameDigits) {
     EXPECT_EQ(sixDigitsAfter(123456789), sixDigitsAfter(123456792));
+}
+
+TEST(RandomSourceTest, DigitCharactersAtOnceAreTheDigitsOneByOne) {
+    const std::int32_t seeds[] = {0, 1, -1, 2002, 41209926, 2147483647};
+    const std::size_t counts[] = {0, 1, 3, 365, RandomSource::maxDrawsAtOnce};
+    for (const std::int32_t seed : seeds) {
+        for (const std::size_t count : counts) {
+            RandomSource oneByOne;
+            oneByOne.seed(seed);
+            std::string expected;
+            for (std::size_t k = 0; k < count; ++k) expected += static_cast<char>('0' + oneByOne.nextDigit());
+            RandomSource atOnce;
+            atOnce.seed(seed);
+            std::string digits(count, ' ');
+            atOnce.nextDigitCharacters(digits.data(), count);
+            EXPECT_EQ(digits, expected) << seed << ", " << count;
+            EXPECT_EQ(atOnce.state(), oneByOne.state()) << seed << ", " << count;
+        }
+    }
 }
 
 }  // namespace
