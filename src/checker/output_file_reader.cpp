@@ -17,6 +17,9 @@ constexpr int lineFeed = 0x0A;
 constexpr int carriageReturn = 0x0D;
 constexpr int blank = 0x20;
 constexpr int comma = 0x2C;
+// The most digits a field taken straight from the buffer holds: nine digits
+// always fit a signed 32-bit value.
+constexpr int plainDigitLimit = 9;
 
 // After a field: blanks, tabs and line feeds, then one comma, or a carriage
 // return together with one line feed right after it.
@@ -90,13 +93,15 @@ bool takePlainField(InputChannel& channel, std::int32_t& value) {
     const std::uint8_t* next = channel.unreadBytes();
     const std::uint8_t* const first = next;
     const std::uint8_t* const end = channel.bufferEnd();
-    // The 0 after the block stops each loop at its end.
+    // The 0 after the block stops each loop at its end; a tenth digit stops
+    // the digit loop too, so that a long run of digits is not scanned again
+    // from every field the general path cuts out of it.
     std::uint32_t digits = 0;
     for (std::uint32_t digit; (digit = static_cast<std::uint32_t>(*next) - '0') <= 9; ++next) {
+        if (next - first == plainDigitLimit) return false;
         digits = digits * 10 + digit;
     }
-    const auto length = next - first;
-    if (length == 0 || length > 9 || next == end) return false;
+    if (next == first || next == end) return false;
 
     // The delimiter step, which begins at the byte that ended the digits.
     const std::uint8_t ending = *next;
