@@ -1,8 +1,12 @@
 #include "checker/output_file_reader.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <array>
 
 #include "checker/number_field.h"
+#include "checker/regular_lines.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 
@@ -149,39 +153,152 @@ bool atEnd(InputChannel& channel, ErrorTrap& trap) {
     return byte == noByte || byte == ctrlZ;
 }
 
-std::int32_t readOutputFile(RunPass& pass, std::string_view fileToCheck, EntrySink& sink) {
+ReadingPlan ReadingPlan::exact() {
+    ReadingPlan plan;
+    plan.regularLines = false;
+    return plan;
+}
+
+ReadingPlan ReadingPlan::forThisMachine() {
+    constexpr unsigned mostThreads = 8;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    int processors = 1;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) processors = CPU_COUNT(&allowed);
+    ReadingPlan plan;
+    plan.ranges.threads = std::clamp(static_cast<unsigned>(processors), 1u, mostThreads);
+    return plan;
+}
+
+namespace {
+
+// One reading of an output file from its open channel to its close.
+class OutputFileReading {
+public:
+    OutputFileReading(RunPass& pass, InputChannel& channel, EntrySink& sink, const ReadingPlan& plan)
+        : pass_(pass), trap_(pass.trap()), channel_(channel), sink_(sink), plan_(plan) {}
+
+    // Reads to the end-of-file test that is true; false when the pass was
+    // abandoned on the way.
+    bool readEntries() {
+        if (plan_.regularLines && !readRangesOnThreads()) return false;
+        for (;;) {
+            if (plan_.regularLines && !takeBufferedRegularLines()) return false;
+            if (atEnd(channel_, trap_)) return true;
+            // The end-of-file test reads the next block, which can fail.
+            pass_.test();
+            if (!readEntryByFields()) return false;
+        }
+    }
+
+    std::int32_t entryCount() const { return entryCount_; }
+
+private:
+    // Hits a sink is handed at most at once from the channel's buffer.
+    static constexpr std::size_t hitBatch = 512;
+
+    bool readEntryByFields() {
+        bool counted = false;
+        pass_([&] {
+            counted = entryCount_ < plan_.entryLimit;
+            if (counted) {
+                ++entryCount_;
+            } else {
+                trap_.raiseError(error::outOfMemory);
+            }
+        });
+        pass_([&] {
+            // Both fields are read before the test, even when the first fails.
+            const std::int32_t date = readStoredField(channel_, trap_);
+            const std::int32_t pick3 = readStoredField(channel_, trap_);
+            if (counted && !sink_.take(entryCount_, Entry{date, pick3})) trap_.raiseError(error::outOfMemory);
+        });
+        return !pass_.abandoned();
+    }
+
+    // The regular lines from the read position to the end of the channel's
+    // buffer, if any; false when the pass was abandoned.
+    bool takeBufferedRegularLines() {
+        for (;;) {
+            const std::span<const std::uint8_t> unread(channel_.unreadBytes(), channel_.bufferEnd());
+            RunBounds bounds;
+            bounds.maxLines = plan_.entryLimit - entryCount_;
+            const LineRun run = scanRegularLines(unread, bounds, entryCount_ + 1, hits_, plan_.classify);
+            if (run.lines == 0) return true;
+            channel_.consumeUpTo(unread.data() + run.bytes);
+            if (!handOver(entryCount_ + run.lines, std::span(hits_).first(run.hits))) return false;
+        }
+    }
+
+    // The regular lines of a large disk file, read in ranges on worker
+    // threads; the channel goes on where they stop. False when the pass was
+    // abandoned.
+    bool readRangesOnThreads() {
+        const std::uint64_t from = channel_.bytesConsumed();
+        const std::uint64_t to = channel_.sizeAtOpen();
+        const RangePlan& ranges = plan_.ranges;
+        if (channel_.kind() != DeviceKind::disk || ranges.threads < 2 || to < from ||
+            to - from < 2 * static_cast<std::uint64_t>(ranges.rangeBytes)) {
+            return true;
+        }
+        bool goesOn = true;
+        const std::uint64_t end = readRegularRanges(
+            channel_, from, to, ranges, plan_.classify, entryCount_ + 1, plan_.entryLimit - entryCount_,
+            [&](std::int32_t lastIndex, std::span<const Hit> hits, std::uint64_t rangeEnd) {
+                // The channel's position follows the ranges, for the progress
+                // shown meanwhile.
+                channel_.resumeAt(rangeEnd);
+                goesOn = handOver(lastIndex, hits);
+                return goesOn;
+            });
+        if (goesOn && end != from) channel_.resumeAt(end);
+        return goesOn;
+    }
+
+    // Hands the entries up to lastIndex to the sink, of them only the hits.
+    // A hit the sink has no memory for raises 7 at its entry, as the exact
+    // reader would; false when the pass was abandoned there.
+    bool handOver(std::int32_t lastIndex, std::span<const Hit> hits) {
+        std::size_t kept = 0;
+        for (;;) {
+            kept += sink_.takeRegularLines(lastIndex, hits.subspan(kept));
+            if (kept == hits.size()) break;
+            entryCount_ = hits[kept].index;
+            trap_.raiseError(error::outOfMemory);
+            pass_.test();
+            if (pass_.abandoned()) return false;
+            // Without a handler the reading goes on past the hit it lost.
+            ++kept;
+        }
+        entryCount_ = lastIndex;
+        return true;
+    }
+
+    RunPass& pass_;
+    ErrorTrap& trap_;
+    InputChannel& channel_;
+    EntrySink& sink_;
+    const ReadingPlan& plan_;
+    std::int32_t entryCount_ = 0;
+    std::array<Hit, hitBatch> hits_;
+};
+
+}  // namespace
+
+std::int32_t readOutputFile(RunPass& pass, std::string_view fileToCheck, EntrySink& sink,
+                            const ReadingPlan& plan) {
     FileChannels& channels = pass.channels();
-    ErrorTrap& trap = pass.trap();
     InputChannel* channel = nullptr;
     pass([&] {
         channels.openInput(fileToCheckChannel, fileToCheck);
-        if (!trap.pending()) channel = channels.inputChannel(fileToCheckChannel);
+        if (!pass.trap().pending()) channel = channels.inputChannel(fileToCheckChannel);
     });
     if (channel == nullptr) return 0;
 
-    std::int32_t entryCount = 0;
-    while (!atEnd(*channel, trap)) {
-        // The end-of-file test reads the next block, which can fail.
-        pass.test();
-        bool counted = false;
-        pass([&] {
-            counted = entryCountCanGrow(entryCount);
-            if (counted) {
-                ++entryCount;
-            } else {
-                trap.raiseError(error::outOfMemory);
-            }
-        });
-        pass([&] {
-            // Both fields are read before the test, even when the first fails.
-            const std::int32_t date = readStoredField(*channel, trap);
-            const std::int32_t pick3 = readStoredField(*channel, trap);
-            if (counted && !sink.take(entryCount, Entry{date, pick3})) trap.raiseError(error::outOfMemory);
-        });
-        if (pass.abandoned()) return entryCount;
-    }
+    OutputFileReading reading(pass, *channel, sink, plan);
+    if (!reading.readEntries()) return reading.entryCount();
     pass([&] { channels.closeChannel(fileToCheckChannel); });
-    return entryCount;
+    return reading.entryCount();
 }
 
 }  // namespace kelvodrum
