@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,11 @@ public:
         entries.push_back(entry);
         return true;
     }
+    // The exact plan hands over no runs of regular lines.
+    std::size_t takeRegularLines(std::int32_t /*lastIndex*/, std::span<const Hit> hits) override {
+        failRule("a run of regular lines under the exact plan", __LINE__);
+        return hits.size();
+    }
     std::vector<Entry> entries;
 };
 
@@ -85,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FileChannels channels(trap, files);
     EntryRecorder recorder;
     RunPass pass(channels);
-    const std::int32_t entryCount = readOutputFile(pass, inputName, recorder);
+    const std::int32_t entryCount = readOutputFile(pass, inputName, recorder, ReadingPlan::exact());
     const std::vector<Entry>& entries = recorder.entries;
 
     REQUIRE(handledError == 0 || handledError == error::inputPastEnd);
