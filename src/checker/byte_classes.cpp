@@ -6,14 +6,6 @@ namespace kelvodrum {
 
 namespace {
 
-bool hasAvx2() {
-#if defined(__x86_64__)
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}
-
 std::span<const NamedClassifier> classifiers() {
     static const auto found = [] {
         std::array<NamedClassifier, 3> ways{};
@@ -21,7 +13,7 @@ std::span<const NamedClassifier> classifiers() {
         ways[count++] = {"portable", &classifyPortably};
 #if defined(__x86_64__)
         ways[count++] = {"sse2", &classifyWithSse2};
-        if (hasAvx2()) ways[count++] = {"avx2", &classifyWithAvx2};
+        if (__builtin_cpu_supports("avx2")) ways[count++] = {"avx2", &classifyWithAvx2};
 #endif
 #if defined(__aarch64__)
         ways[count++] = {"neon", &classifyWithNeon};

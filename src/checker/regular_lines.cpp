@@ -21,6 +21,19 @@ std::uint64_t later(std::uint64_t mask, std::uint64_t before, unsigned by) {
     return (mask << by) | (before >> (64 - by));
 }
 
+// The set bits of a mask. Without the POPCNT instruction (the amd64
+// baseline) std::popcount is a library call; these few operations are faster.
+int countBits(std::uint64_t mask) {
+#if defined(__x86_64__) && !defined(__POPCNT__)
+    mask -= (mask >> 1) & 0x5555555555555555u;
+    mask = (mask & 0x3333333333333333u) + ((mask >> 2) & 0x3333333333333333u);
+    mask = (mask + (mask >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int>((mask * 0x0101010101010101u) >> 56);
+#else
+    return std::popcount(mask);
+#endif
+}
+
 std::uint64_t lowestBit(std::uint64_t mask) { return mask & (~mask + 1); }
 
 // Keeps the lowest `count` set bits of mask.
@@ -74,7 +87,7 @@ public:
             }
         }
         const std::int64_t room = static_cast<std::int64_t>(bounds_.maxLines) - run_.lines;
-        if (std::popcount(taken) >= room) {
+        if (countBits(taken) >= room) {
             taken = lowestBits(taken, room);
             goesOn = false;
         }
@@ -93,13 +106,13 @@ public:
             }
             const std::size_t lineFeed = offset + static_cast<std::size_t>(std::countr_zero(hit));
             const std::uint8_t* draw = bytes_.data() + lineFeed - 4;
-            const auto line = run_.lines + std::popcount(taken & (hit - 1));
+            const auto line = run_.lines + countBits(taken & (hit - 1));
             hitRoom_[run_.hits++] =
                 Hit{firstIndex_ + line, (draw[0] - '0') * 100 + (draw[1] - '0') * 10 + (draw[2] - '0')};
         }
 
         if (taken != 0) {
-            run_.lines += std::popcount(taken);
+            run_.lines += countBits(taken);
             run_.bytes = offset + static_cast<std::size_t>(63 - std::countl_zero(taken)) + 1;
         }
         before_ = now;
