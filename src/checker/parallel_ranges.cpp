@@ -21,6 +21,10 @@ namespace {
 // A worker needs little stack: the scan keeps about a kilobyte.
 constexpr std::size_t workerStackBytes = std::size_t{256} << 10;
 
+// A range is read in pieces of this many bytes: a copy from the page cache
+// this size stays in the processor's cache for the scan that follows.
+constexpr std::size_t readPieceBytes = std::size_t{128} << 10;
+
 // What a worker found in one range.
 struct RangeResult {
     // The offset of the range's first line start; none when no line ends
@@ -152,8 +156,10 @@ public:
     }
 
 private:
-    std::size_t bufferBytes() const { return rangeBytes_ + 1 + longestRegularLine; }
-    std::size_t hitRoomSize() const { return bufferBytes() / shortestRegularLine + 1; }
+    std::size_t pieceBytes() const { return std::min(rangeBytes_, readPieceBytes) + longestRegularLine; }
+    std::size_t bufferBytes() const { return pieceBytes(); }
+    // As many hits as a range can have lines.
+    std::size_t hitRoomSize() const { return (rangeBytes_ + longestRegularLine) / shortestRegularLine + 1; }
     std::uint64_t rangeStart(std::size_t range) const {
         return std::min<std::uint64_t>(to_, from_ + range * rangeBytes_);
     }
@@ -183,34 +189,39 @@ private:
     // The first range starts where an entry begins; every other one at the
     // first line start from its first byte on: right after the line feed
     // among the bytes from the one before it on, within the reach of a line.
+    // The range is read and scanned a piece at a time, each piece from the
+    // start of the line the piece before cut, so that the bytes are still
+    // in the processor's cache when they are scanned.
     RangeResult readRange(std::size_t range, std::uint8_t* buffer, std::span<Hit> hitRoom) {
         RangeResult result;
         const std::uint64_t start = rangeStart(range);
         const std::uint64_t limit = rangeStart(range + 1);
-        const std::uint64_t readFrom = range == 0 ? start : start - 1;
-        const std::size_t got = readFully(channel_, readFrom, buffer,
-                                          static_cast<std::size_t>(limit - readFrom) + longestRegularLine);
-        const std::span<const std::uint8_t> bytes(buffer, got);
-        std::size_t lineStart = 0;
+        std::uint64_t lineStart = start;
         if (range > 0) {
-            const auto reach = bytes.first(std::min(got, longestRegularLine + 1));
+            const std::size_t got = readFully(channel_, start - 1, buffer, longestRegularLine + 1);
+            const auto reach = std::span<const std::uint8_t>(buffer, got);
             const auto lineFeed = std::find(reach.begin(), reach.end(), '\n');
             if (lineFeed == reach.end()) return result;
-            lineStart = static_cast<std::size_t>(lineFeed - reach.begin()) + 1;
+            lineStart = start + static_cast<std::uint64_t>(lineFeed - reach.begin());
         }
-        result.start = readFrom + lineStart;
-
+        result.start = lineStart;
+        result.end = lineStart;
         // A range so short that no line starts in it is regular and empty.
-        const auto limitInBuffer = static_cast<std::size_t>(limit - readFrom);
-        LineRun run;
-        if (lineStart < limitInBuffer) {
+        while (result.end < limit) {
+            const auto wanted = static_cast<std::size_t>(
+                std::min<std::uint64_t>(pieceBytes(), limit - result.end + longestRegularLine));
+            const std::size_t got = readFully(channel_, result.end, buffer, wanted);
             RunBounds bounds;
-            bounds.lineStartLimit = limitInBuffer - lineStart;
-            run = scanRegularLines(bytes.subspan(lineStart), bounds, 1, hitRoom, classify_);
+            bounds.lineStartLimit = static_cast<std::size_t>(limit - result.end);
+            const LineRun run = scanRegularLines(std::span<const std::uint8_t>(buffer, got), bounds,
+                                                 result.lines + 1, hitRoom.subspan(result.hits), classify_);
+            result.lines += run.lines;
+            result.hits += run.hits;
+            result.end += run.bytes;
+            // The run stops short of the piece's end only at a line that is
+            // not regular; at the end of the file the piece is short.
+            if (run.bytes + longestRegularLine <= got || got < wanted) break;
         }
-        result.lines = run.lines;
-        result.hits = run.hits;
-        result.end = readFrom + lineStart + run.bytes;
         result.regular = result.end >= limit;
         return result;
     }
