@@ -15,7 +15,8 @@
 // - the entries equal those that a plain loop over atEnd, readNumberField and
 //   toInt32 gives, so the reader's shortcut for plain digits changes nothing;
 // - a stored value is the nearest integer to the field's value whenever that
-//   value lies inside the 32-bit range.
+//   value lies inside the 32-bit range, and the integer path the reader
+//   stores fields by gives the same.
 
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +51,7 @@ constexpr const char* inputName = "input.DAT";
 void checkConversion(std::string_view text) {
     const ExtendedReal value = fieldValue(text);
     const std::int32_t stored = toInt32(value);
+    REQUIRE(storedFieldValue(text) == stored);
     const ExtendedReal half = ExtendedReal(1) / ExtendedReal(2);
     const ExtendedReal lowest = ExtendedReal(INT32_MIN) - half;
     const ExtendedReal highest = ExtendedReal(INT32_MAX) + half;

@@ -130,7 +130,9 @@ bool takePlainField(InputChannel& channel, std::int32_t& value) {
 // A field that takePlainField leaves, as a list element stores it. Its own
 // function, so that the common path around it stays small.
 [[gnu::noinline]] std::int32_t readStoredFieldSlowly(InputChannel& channel, ErrorTrap& trap) {
-    return toInt32(readNumberField(channel, trap));
+    FieldText text;
+    if (!collectField(channel, trap, text)) return 0;
+    return storedFieldValue(text.view());
 }
 
 // The next field as a list element stores it: toInt32 of its value.
