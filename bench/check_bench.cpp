@@ -16,7 +16,7 @@
 //
 // OddInput reads files of 20 MB that are not GENERATE's (one run of digits,
 // commas only, decimals, exponents, &H forms, tabs, signs, 20-digit labels,
-// random bytes) with the plan CHECK uses, beside a GENERATE file of the same
+// random bytes without Ctrl+Z) with the plan CHECK uses, beside a GENERATE file of the same
 // size; after the run each one's time is printed as a multiple of the
 // GENERATE file's, read with the same plan and field by field.
 //
@@ -111,8 +111,11 @@ const GeneratedFile* oddFile(std::size_t kind) {
     bytes.reserve(static_cast<std::size_t>(oddFileBytes) + 64);
     if (oddKinds[kind].piece == nullptr) {
         std::mt19937 random(911);
-        while (bytes.size() < static_cast<std::size_t>(oddFileBytes))
-            bytes += static_cast<char>(random() & 0xFF);
+        // No Ctrl+Z, which would end the reading at once.
+        while (bytes.size() < static_cast<std::size_t>(oddFileBytes)) {
+            const auto byte = static_cast<char>(random() & 0xFF);
+            if (byte != '\x1A') bytes += byte;
+        }
     } else {
         while (bytes.size() < static_cast<std::size_t>(oddFileBytes)) bytes += oddKinds[kind].piece;
     }
