@@ -118,7 +118,8 @@ void commandCheck(benchmark::State& state) {
     if (!folder().ready()) state.SkipWithError("no file to check");
     for (auto _ : state) {
         const auto started = Clock::now();
-        const DetachedRun version = runWithoutTerminal(folder().options({"--version"}), std::chrono::minutes(1));
+        const DetachedRun version =
+            runWithoutTerminal(folder().options({"--version"}), std::chrono::minutes(1));
         const double startUp = secondsSince(started);
         const auto start = Clock::now();
         const DetachedRun run = runWithoutTerminal(folder().options({"check", "check.DAT", "command.chk"}),
