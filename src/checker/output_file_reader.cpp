@@ -183,9 +183,11 @@ public:
     // Reads to the end-of-file test that is true; false when the pass was
     // abandoned on the way.
     bool readEntries() {
-        if (plan_.regularLines && !readRangesOnThreads()) return false;
         for (;;) {
-            if (plan_.regularLines && !takeBufferedRegularLines()) return false;
+            if (plan_.regularLines) {
+                if (rangesDue() && !readRangesOnThreads()) return false;
+                if (!takeBufferedRegularLines()) return false;
+            }
             if (atEnd(channel_, trap_)) return true;
             // The end-of-file test reads the next block, which can fail.
             pass_.test();
@@ -239,8 +241,8 @@ private:
         const std::uint64_t from = channel_.bytesConsumed();
         const std::uint64_t to = channel_.sizeAtOpen();
         const RangePlan& ranges = plan_.ranges;
-        if (channel_.kind() != DeviceKind::disk || ranges.threads < 2 || to < from ||
-            to - from < 2 * static_cast<std::uint64_t>(ranges.rangeBytes)) {
+        if (to < from || to - from < 2 * static_cast<std::uint64_t>(ranges.rangeBytes)) {
+            rangesAt_ = std::numeric_limits<std::uint64_t>::max();
             return true;
         }
         bool goesOn = true;
@@ -254,7 +256,23 @@ private:
                 return goesOn;
             });
         if (goesOn && end != from) channel_.resumeAt(end);
+        // Ranges that stopped at a line that is not regular are tried again
+        // further on, once this thread has read on by as much as the workers
+        // may read ahead in vain, twice that after each try that got no
+        // further than that, so that odd lines close together cost little.
+        const std::uint64_t readAhead = std::uint64_t{ranges.threads + 1} * ranges.rangeBytes;
+        retryFactor_ = end - from >= readAhead ? 1 : std::min<std::uint64_t>(2 * retryFactor_, 1u << 20);
+        rangesAt_ = end + readAhead * retryFactor_;
         return goesOn;
+    }
+
+    // Whether the regular lines ahead are due to be read in ranges on worker
+    // threads: a disk file, a plan of several threads, this thread past the
+    // point of the next try, and a regular line next.
+    bool rangesDue() const {
+        return rangesPossible_ && channel_.bytesConsumed() >= rangesAt_ &&
+               startsWithRegularLine(
+                   std::span<const std::uint8_t>(channel_.unreadBytes(), channel_.bufferEnd()));
     }
 
     // Hands the entries up to lastIndex to the sink, of them only the hits.
@@ -283,6 +301,10 @@ private:
     const ReadingPlan& plan_;
     std::int32_t entryCount_ = 0;
     std::array<Hit, hitBatch> hits_;
+    const bool rangesPossible_ = channel_.kind() == DeviceKind::disk && plan_.ranges.threads > 1;
+    // Where the next try of ranges on worker threads may begin.
+    std::uint64_t rangesAt_ = 0;
+    std::uint64_t retryFactor_ = 1;
 };
 
 }  // namespace

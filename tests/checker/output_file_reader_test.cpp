@@ -152,6 +152,24 @@ TEST(ReaderFileTest, ReadsYearsOfGeneratedLinesAcrossBlocks) {
     EXPECT_EQ(hits.entryCount, lines);
 }
 
+// Odd lines here and there among many regular ones: every plan goes on
+// field by field at each and takes up the regular lines again after it.
+TEST(ReaderFileTest, OddLinesAmongManyRegularOnes) {
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i) {
+        if (i == 5 || i == 7000 || i == 15000) bytes += "911  911 \r\n";
+        if (i == 7001 || i == 7003) bytes += "\r\n";
+        char line[16];
+        std::snprintf(line, sizeof line, "%d  %03d\r\n", 101 + i % 31, i % 7 == 0 ? 101 + i % 31 : i % 1000);
+        bytes += line;
+    }
+    TempFolder folder;
+    const testing::HitOutcome outcome =
+        testing::expectEveryPlanAgrees(folder.write("odd-lines.dat", bytes), bytes.size());
+    EXPECT_EQ(outcome.entryCount, 20004);
+    EXPECT_EQ(outcome.handledError, 0);
+}
+
 // The count limit meets the entry that would pass it with error 7 however
 // the entries before it were read: field by field or in bulk, on one thread
 // or several.
