@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the format check, the unit and end-to-end
 # tests, the Debian package check, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the fuzz targets (output-file reader, its regular lines against the
-# exact reader, key decoder, screen) for a bounded time each, and the unit tests built for arm64
-# and for big-endian s390x and run under qemu-user.
+# UndefinedBehaviorSanitizer, the fuzz targets (output-file reader, its
+# regular lines against the exact reader, key decoder, screen) for a bounded
+# time each, and the unit tests built for arm64 and for big-endian s390x and
+# run under qemu-user.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
