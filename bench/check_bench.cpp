@@ -14,7 +14,7 @@
 // printed: the ratio of the medians and the smallest and largest ratio of
 // repetition k to repetition k.
 //
-// OddInput reads files of 20 MB that are not GENERATE's (one run of digits,
+// OddInput reads files of 100 MB that are not GENERATE's (one run of digits,
 // commas only, decimals, exponents, &H forms, tabs, signs, 20-digit labels,
 // random bytes without Ctrl+Z) with the plan CHECK uses, beside a GENERATE file of the same
 // size; after the run each one's time is printed as a multiple of the
@@ -60,9 +60,10 @@ constexpr std::array<std::int64_t, 3> yearsPerFile = {27'398, 273'973, 27'398};
 const char* const fileNames[] = {"10M", "100M", "10M-all-hits"};
 constexpr std::size_t allHitsFile = 2;
 
-constexpr std::int64_t oddFileBytes = 20'000'000;
+constexpr std::int64_t oddFileBytes = 100'000'000;
 // The odd inputs: a name and a piece repeated to the file's size (or made
-// otherwise: the random bytes).
+// otherwise: the random bytes). Commas alone make entries (0, 0), every one a
+// hit, so that file also weighs the hit list; the others have few hits.
 struct OddKind {
     const char* name;
     const char* piece;
@@ -71,10 +72,10 @@ const OddKind oddKinds[] = {
     {"generate", nullptr},
     {"digit-run", "1"},
     {"commas", ","},
-    {"decimals", "911.5  912.25\r\n"},
+    {"decimals", "911.5  741.25\r\n"},
     {"exponents", "9.11E2  1.5e-3\r\n"},
     {"hex-forms", "&H38F  &HFFFF\r\n"},
-    {"tabs", "911\t911\r\n"},
+    {"tabs", "911\t741\r\n101\t203\r\n"},
     {"signs", "-5  +7\r\n"},
     {"20-digit-labels", "12345678901234567890  911\r\n"},
     {"random-bytes", nullptr},
@@ -349,7 +350,7 @@ void printRatios(const RepetitionRatioReporter& reporter) {
             }
         }
     }
-    std::printf("\nOdd inputs of 20 MB: time / the time of a GENERATE file of the same size (%s):\n",
+    std::printf("\nOdd inputs of 100 MB: time / the time of a GENERATE file of the same size (%s):\n",
                 "ratio of medians [smallest, largest]");
     for (std::size_t kind = 1; kind < oddKindCount; ++kind) {
         for (const int exact : {0, 1}) {

@@ -62,39 +62,51 @@ bool collectField(InputChannel& channel, ErrorTrap& trap, FieldText& text) {
         return false;
     }
 
-    // Counted in a local, which the byte stores into the text cannot touch.
+    // The bytes are taken from the buffer through local pointers and counted
+    // in a local, which the byte stores into the text cannot touch; the
+    // channel reads its next block once the buffer is used up.
     std::size_t length = 0;
     bool delimited = true;
-    while (length < text.bytes.size()) {
-        // Every byte with a meaning of its own lies at or below the comma.
-        if (byte > comma) {
-            channel.skipByte();
-            text.bytes[length++] = static_cast<char>(byte);
-            byte = channel.peekByte(trap);
-            continue;
+    for (bool ended = false; !ended;) {
+        const std::uint8_t* next = channel.unreadBytes();
+        const std::uint8_t* const end = channel.bufferEnd();
+        for (; next != end && length < text.bytes.size(); ++next) {
+            const std::uint8_t unread = *next;
+            // Every byte with a meaning of its own lies at or below the comma.
+            if (unread > comma) {
+                text.bytes[length++] = static_cast<char>(unread);
+                continue;
+            }
+            if (unread == comma || unread == blank || unread == carriageReturn) break;
+            if (unread == ctrlZ) {
+                delimited = false;
+                break;
+            }
+            if (unread != tab && unread != lineFeed) text.bytes[length++] = static_cast<char>(unread);
         }
-        if (byte == comma || byte == blank || byte == carriageReturn) break;
-        if (byte == noByte || byte == ctrlZ) {
+        ended = next != end || length == text.bytes.size();
+        channel.consumeUpTo(next);
+        if (!ended && channel.peekByte(trap) == noByte) {
             delimited = false;
-            break;
+            ended = true;
         }
-        channel.skipByte();
-        if (byte != tab && byte != lineFeed) text.bytes[length++] = static_cast<char>(byte);
-        byte = channel.peekByte(trap);
     }
     text.length = length;
     if (delimited) skipDelimiter(channel, trap);
     return true;
 }
 
-// The common field, taken straight from the buffer: one to nine digits ended
-// by a blank, a CR or a comma, and the delimiter after it, all inside the
-// block. Its value is the digits' own, which needs no conversion. Gives false,
+// The common field, taken straight from the buffer: one to nine digits, after
+// a sign or none, ended by a blank, a CR or a comma, and the delimiter after
+// it, all inside the block. Its value is the digits' own with the sign's, which
+// needs no conversion. Gives false,
 // consuming nothing, for any other field, which the general path then reads.
 // No byte here can raise an error: errors come only from reading a block and
 // from a field that begins where the file has ended.
 bool takePlainField(InputChannel& channel, std::int32_t& value) {
     const std::uint8_t* next = channel.unreadBytes();
+    const bool negative = *next == '-';
+    if (negative || *next == '+') ++next;
     const std::uint8_t* const first = next;
     const std::uint8_t* const end = channel.bufferEnd();
     // The 0 after the block stops each loop at its end; a tenth digit stops
@@ -123,7 +135,7 @@ bool takePlainField(InputChannel& channel, std::int32_t& value) {
         if (*next == lineFeed) ++next;
     }
     channel.consumeUpTo(next);
-    value = static_cast<std::int32_t>(digits);
+    value = negative ? -static_cast<std::int32_t>(digits) : static_cast<std::int32_t>(digits);
     return true;
 }
 

@@ -97,6 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"Fractions", "911.5  912.5\r\n911.4  -0.5\r\n", {{912, 912}, {911, 0}}, 0},
         ReaderCase{"TwentyDigits", "12345678901234567890  5\r\n", {{int32Min, 5}}, 0},
         ReaderCase{"NegativeAndSigned", "-5  +7\r\n", {{-5, 7}}, 0},
+        ReaderCase{"SignsAlone",
+                   "-0  +0012\r\n- 5  -,+\r\n-999999999 +1234567890\r\n",
+                   {{0, 12}, {0, 5}, {0, 0}, {-999999999, 1234567890}},
+                   0},
         // 255 characters end a field; the next byte starts the next one.
         ReaderCase{"FieldOf256Characters", longField + "  5\r\n", {{1, 2}, {5, 0}}, error::inputPastEnd},
         ReaderCase{"TabsAndLineFeedsAreNotCollected",
