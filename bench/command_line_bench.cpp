@@ -1,11 +1,13 @@
 // The command line beside the full-screen runs, both through the real binary:
 // lines per second of `kelvodrum generate --years` and of a GENERATE screen
 // run in a pseudo-terminal, and entries per second of `kelvodrum check` and of
-// a CHECK screen run on the same file. The command line must be no slower.
+// a CHECK screen run on the same file, the command's net of its start-up. The
+// command line must be no slower.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -109,14 +111,21 @@ void screenGenerate(benchmark::State& state) {
     state.SetItemsProcessed(lines);
 }
 
+// The screen's CHECK is timed from the Enter that names the report, after
+// its process has started; so the command's time is taken net of its start:
+// less the time of `kelvodrum --version` started the same way just before.
 void commandCheck(benchmark::State& state) {
     if (!folder().ready()) state.SkipWithError("no file to check");
     for (auto _ : state) {
+        const auto started = Clock::now();
+        const DetachedRun version =
+            runWithoutTerminal(folder().options({"--version"}), std::chrono::minutes(1));
+        const double startUp = secondsSince(started);
         const auto start = Clock::now();
         const DetachedRun run = runWithoutTerminal(folder().options({"check", "check.DAT", "command.chk"}),
                                                    std::chrono::minutes(5));
-        state.SetIterationTime(secondsSince(start));
-        if (!run.status.exitedWith(0)) state.SkipWithError("check failed");
+        state.SetIterationTime(std::max(secondsSince(start) - startUp, 1e-6));
+        if (!run.status.exitedWith(0) || !version.status.exitedWith(0)) state.SkipWithError("check failed");
     }
     state.SetItemsProcessed(state.iterations() * checkYears * 365);
 }

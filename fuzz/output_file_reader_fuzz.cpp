@@ -15,12 +15,14 @@
 // - the entries equal those that a plain loop over atEnd, readNumberField and
 //   toInt32 gives, so the reader's shortcut for plain digits changes nothing;
 // - a stored value is the nearest integer to the field's value whenever that
-//   value lies inside the 32-bit range.
+//   value lies inside the 32-bit range, and the integer path the reader
+//   stores fields by gives the same.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +51,7 @@ constexpr const char* inputName = "input.DAT";
 void checkConversion(std::string_view text) {
     const ExtendedReal value = fieldValue(text);
     const std::int32_t stored = toInt32(value);
+    REQUIRE(storedFieldValue(text) == stored);
     const ExtendedReal half = ExtendedReal(1) / ExtendedReal(2);
     const ExtendedReal lowest = ExtendedReal(INT32_MIN) - half;
     const ExtendedReal highest = ExtendedReal(INT32_MAX) + half;
@@ -69,6 +72,11 @@ public:
         entries.push_back(entry);
         return true;
     }
+    // The exact plan hands over no runs of regular lines.
+    std::size_t takeRegularLines(std::int32_t /*lastIndex*/, std::span<const Hit> hits) override {
+        failRule("a run of regular lines under the exact plan", __LINE__);
+        return hits.size();
+    }
     std::vector<Entry> entries;
 };
 
@@ -85,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FileChannels channels(trap, files);
     EntryRecorder recorder;
     RunPass pass(channels);
-    const std::int32_t entryCount = readOutputFile(pass, inputName, recorder);
+    const std::int32_t entryCount = readOutputFile(pass, inputName, recorder, ReadingPlan::exact());
     const std::vector<Entry>& entries = recorder.entries;
 
     REQUIRE(handledError == 0 || handledError == error::inputPastEnd);

@@ -111,17 +111,29 @@ public:
         : hits_(hits), channels_(channels), status_(status) {}
 
     bool take(std::int32_t index, Entry entry) override {
-        if (index % CheckStatus::entriesBetweenReports == 0) {
-            if (const InputChannel* reading = channels_.findInput(fileToCheckChannel))
-                status_.entriesRead(*reading);
-        }
+        passEntries(index);
         return hits_.take(index, entry);
+    }
+    std::size_t takeRegularLines(std::int32_t lastIndex, std::span<const Hit> hits) override {
+        passEntries(lastIndex);
+        return hits_.takeRegularLines(lastIndex, hits);
     }
 
 private:
+    // Tells the status once the entries read pass a multiple of the interval.
+    void passEntries(std::int32_t lastIndex) {
+        constexpr std::int32_t interval = CheckStatus::entriesBetweenReports;
+        if (lastIndex / interval != entriesRead_ / interval) {
+            if (const InputChannel* reading = channels_.findInput(fileToCheckChannel))
+                status_.entriesRead(*reading);
+        }
+        entriesRead_ = lastIndex;
+    }
+
     HitList& hits_;
     const FileChannels& channels_;
     CheckStatus& status_;
+    std::int32_t entriesRead_ = 0;
 };
 
 }  // namespace
@@ -134,6 +146,15 @@ bool HitList::take(std::int32_t index, Entry entry) {
         return false;
     }
     return true;
+}
+
+std::size_t HitList::takeRegularLines(std::int32_t /*lastIndex*/, std::span<const Hit> hits) {
+    std::size_t kept = 0;
+    try {
+        for (; kept < hits.size(); ++kept) hits_.push_back(hits[kept]);
+    } catch (const std::bad_alloc&) {
+    }
+    return kept;
 }
 
 std::int32_t hitOdds(std::int32_t entryCount, std::int32_t hitCount) { return entryCount / hitCount; }
@@ -174,11 +195,11 @@ std::int32_t writeCheckReport(RunPass& pass, std::string_view reportFileName, st
 }
 
 CheckResult checkOutputFile(RunPass& pass, std::string_view fileToCheck, std::string_view reportFileName,
-                            CheckStatus& status) {
+                            CheckStatus& status, const ReadingPlan& plan) {
     CheckResult result;
     HitList hits;
     HitsWithStatus sink(hits, pass.channels(), status);
-    result.entryCount = readOutputFile(pass, fileToCheck, sink);
+    result.entryCount = readOutputFile(pass, fileToCheck, sink, plan);
     if (pass.abandoned()) return result;
     status.fileRead();
     result.hitCount = writeCheckReport(pass, reportFileName, fileToCheck, result.entryCount, hits);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string_view>
 
 #include "checker/output_file_reader.h"
@@ -14,19 +15,13 @@ class RunPass;
 // The channel on which the check report is written.
 inline constexpr int checkReportChannel = 3;
 
-// One hit: the entry's index and its number, which is both its date number and
-// its pick-3 number.
-struct Hit {
-    std::int32_t index;
-    std::int32_t number;
-};
-
 // The hits among the entries read, in file order: what the report lists. Only
 // hits are kept, 8 bytes each, so a file of ordinary draws (about one hit in a
 // thousand entries) needs little memory however long it is.
 class HitList final : public EntrySink {
 public:
     bool take(std::int32_t index, Entry entry) override;
+    std::size_t takeRegularLines(std::int32_t lastIndex, std::span<const Hit> hits) override;
 
     std::size_t size() const { return hits_.size(); }
     const Hit& operator[](std::size_t position) const { return hits_[position]; }
@@ -81,8 +76,9 @@ struct CheckResult {
 // and closes it, then closes every channel. No report is written for a file
 // that cannot be read to its end. The trap is tested as the reader and the
 // writer say and after the last close; once a test has run the handler the
-// pass is abandoned.
+// pass is abandoned. The screens and the command alike read a large file on
+// every processor the process may use.
 CheckResult checkOutputFile(RunPass& pass, std::string_view fileToCheck, std::string_view reportFileName,
-                            CheckStatus& status);
+                            CheckStatus& status, const ReadingPlan& plan = ReadingPlan::forThisMachine());
 
 }  // namespace kelvodrum

@@ -15,6 +15,10 @@ constexpr long long exponentClamp = 1'000'000;
 // 10^27 is the largest power of ten a 64-bit significand holds exactly.
 constexpr long long exactPowerLimit = 27;
 
+// Any magnitude past the 32-bit range, standing for one.
+constexpr std::uint64_t outOfInt32Magnitude = std::uint64_t{1} << 32;
+constexpr auto outOfInt32 = static_cast<std::int64_t>(outOfInt32Magnitude);
+
 bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The value of a digit in the given base, or -1 when c is no digit of it.
@@ -63,7 +67,15 @@ ExtendedReal scaled(std::uint64_t mantissa, long long exponent) {
     return m / powerOfTen(-exponent);
 }
 
-ExtendedReal decimalValue(std::string_view text) {
+// A decimal form taken apart: its value is (negative ? -1 : 1) x mantissa x
+// 10^exponent, and no digit at all is the value 0.
+struct DecimalForm {
+    bool negative = false;
+    std::uint64_t mantissa = 0;
+    long long exponent = 0;
+};
+
+DecimalForm decimalForm(std::string_view text) {
     std::size_t pos = 0;
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
@@ -97,7 +109,7 @@ ExtendedReal decimalValue(std::string_view text) {
             ++exponent;
         }
     }
-    if (!sawDigit) return ExtendedReal();
+    if (!sawDigit) return DecimalForm();
 
     if (pos < text.size()) {
         const char c = text[pos];
@@ -116,13 +128,53 @@ ExtendedReal decimalValue(std::string_view text) {
         }
     }
 
-    const ExtendedReal magnitude = scaled(mantissa, exponent);
-    return negative ? -magnitude : magnitude;
+    return DecimalForm{negative, mantissa, exponent};
 }
 
+ExtendedReal decimalValue(std::string_view text) {
+    const DecimalForm form = decimalForm(text);
+    const ExtendedReal magnitude = scaled(form.mantissa, form.exponent);
+    return form.negative ? -magnitude : magnitude;
+}
+
+// The stored value of a decimal form in integers: the quotient rounded to
+// the nearest, halves to the even one. The value rounded first to 64
+// significant bits (fieldValue) rounds to the same integer: a mantissa of at
+// most 18 digits over 10^k lies at least 10^-k from any half that it is not,
+// more than half a unit of the 64th bit of a quotient below 10^(18-k).
+std::int64_t storedDecimal(std::string_view text) {
+    const DecimalForm form = decimalForm(text);
+    constexpr long long mostDigits = 18;
+    std::uint64_t magnitude = form.mantissa;
+    if (magnitude == 0 || form.exponent <= -(mostDigits + 1)) return 0;
+    if (form.exponent > 0) {
+        // Anything from 10^10 on is out of range however it ends.
+        if (form.exponent > 10) return outOfInt32;
+        for (long long i = 0; i < form.exponent && magnitude <= outOfInt32Magnitude; ++i) magnitude *= 10;
+    } else if (form.exponent < 0) {
+        std::uint64_t power = 1;
+        for (long long i = 0; i < -form.exponent; ++i) power *= 10;
+        const std::uint64_t remainder = magnitude % power;
+        magnitude /= power;
+        if (2 * remainder > power || (2 * remainder == power && magnitude % 2 == 1)) ++magnitude;
+    }
+    // The range holds one more negative number than positive ones.
+    const std::uint64_t largest = std::uint64_t{1} << 31;
+    if (magnitude > (form.negative ? largest : largest - 1)) return outOfInt32;
+    return form.negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+}
+
+// A radix form taken apart: its digits and their base, and whether a value
+// in the upper half of 16 or 32 bits wraps to the negative one.
+struct RadixForm {
+    int base = 0;  // 0: no number at all
+    std::string_view digits;
+    bool wraps = false;
+};
+
 // text is what follows the ampersand.
-ExtendedReal radixValue(std::string_view text) {
-    if (text.empty()) return ExtendedReal();
+RadixForm radixForm(std::string_view text) {
+    if (text.empty()) return RadixForm();
     int base = 8;
     std::size_t pos = 1;
     switch (text[0]) {
@@ -140,25 +192,46 @@ ExtendedReal radixValue(std::string_view text) {
         case 'q':
             break;
         default:
-            if (!isDecimalDigit(text[0])) return ExtendedReal();
+            if (!isDecimalDigit(text[0])) return RadixForm();
             pos = 0;
             break;
     }
-
     const std::size_t firstDigit = pos;
-    // Exact up to 64 bits; a longer value only needs to stay out of range.
-    const ExtendedReal radix(base);
-    ExtendedReal value;
-    for (int digit = 0; pos < text.size() && (digit = digitValue(text[pos], base)) >= 0; ++pos) {
-        value = value * radix + ExtendedReal(digit);
-    }
-    if (pos == firstDigit || text[firstDigit] == '0') return value;
+    while (pos < text.size() && digitValue(text[pos], base) >= 0) ++pos;
+    const std::string_view digits = text.substr(firstDigit, pos - firstDigit);
+    return RadixForm{base, digits, !digits.empty() && digits[0] != '0'};
+}
 
-    if (value >= ExtendedReal(0x8000) && value <= ExtendedReal(0xFFFF)) return value - ExtendedReal(0x10000);
-    if (value >= ExtendedReal(0x80000000) && value <= ExtendedReal(0xFFFFFFFF)) {
-        return value - ExtendedReal(0x100000000);
-    }
+// The wrapped value of a radix form: 0x8000-0xFFFF and
+// 0x80000000-0xFFFFFFFF less 2^16 and 2^32.
+template <typename Number>
+Number wrapped(const Number& value, const RadixForm& form) {
+    if (!form.wraps) return value;
+    if (value >= Number(0x8000) && value <= Number(0xFFFF)) return value - Number(0x10000);
+    if (value >= Number(0x80000000) && value <= Number(0xFFFFFFFF)) return value - Number(0x100000000);
     return value;
+}
+
+ExtendedReal radixValue(std::string_view text) {
+    const RadixForm form = radixForm(text);
+    // Exact up to 64 bits; a longer value only needs to stay out of range.
+    const ExtendedReal radix(form.base);
+    ExtendedReal value;
+    for (const char digit : form.digits) value = value * radix + ExtendedReal(digitValue(digit, form.base));
+    return wrapped(value, form);
+}
+
+// The stored value of a radix form in integers; a value past the 32-bit
+// range is out of range whatever its later digits.
+std::int64_t storedRadix(std::string_view text) {
+    const RadixForm form = radixForm(text);
+    std::int64_t value = 0;
+    for (const char digit : form.digits) {
+        value = value * form.base + digitValue(digit, form.base);
+        if (value > 0xFFFFFFFF) return outOfInt32;
+    }
+    value = wrapped(value, form);
+    return value > std::numeric_limits<std::int32_t>::max() ? outOfInt32 : value;
 }
 
 }  // namespace
@@ -166,6 +239,12 @@ ExtendedReal radixValue(std::string_view text) {
 ExtendedReal fieldValue(std::string_view text) {
     if (!text.empty() && text[0] == '&') return radixValue(text.substr(1));
     return decimalValue(text);
+}
+
+std::int32_t storedFieldValue(std::string_view text) {
+    const std::int64_t value =
+        !text.empty() && text[0] == '&' ? storedRadix(text.substr(1)) : storedDecimal(text);
+    return value == outOfInt32 ? std::numeric_limits<std::int32_t>::min() : static_cast<std::int32_t>(value);
 }
 
 std::int32_t toInt32(const ExtendedReal& value) {

@@ -25,6 +25,9 @@ namespace kelvodrum {
 // Text that is not a number gives 0; the conversion never fails.
 ExtendedReal fieldValue(std::string_view text);
 
+// toInt32(fieldValue(text)), worked out with integers alone.
+std::int32_t storedFieldValue(std::string_view text);
+
 // A field value stored as a signed 32-bit integer: the nearest integer, halves
 // to the even one; a result outside the 32-bit range becomes -2147483648.
 std::int32_t toInt32(const ExtendedReal& value);

@@ -1,8 +1,12 @@
 #include "checker/output_file_reader.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <array>
 
 #include "checker/number_field.h"
+#include "checker/regular_lines.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 
@@ -17,6 +21,9 @@ constexpr int lineFeed = 0x0A;
 constexpr int carriageReturn = 0x0D;
 constexpr int blank = 0x20;
 constexpr int comma = 0x2C;
+// The most digits a field taken straight from the buffer holds: nine digits
+// always fit a signed 32-bit value.
+constexpr int plainDigitLimit = 9;
 
 // After a field: blanks, tabs and line feeds, then one comma, or a carriage
 // return together with one line feed right after it.
@@ -55,48 +62,62 @@ bool collectField(InputChannel& channel, ErrorTrap& trap, FieldText& text) {
         return false;
     }
 
-    // Counted in a local, which the byte stores into the text cannot touch.
+    // The bytes are taken from the buffer through local pointers and counted
+    // in a local, which the byte stores into the text cannot touch; the
+    // channel reads its next block once the buffer is used up.
     std::size_t length = 0;
     bool delimited = true;
-    while (length < text.bytes.size()) {
-        // Every byte with a meaning of its own lies at or below the comma.
-        if (byte > comma) {
-            channel.skipByte();
-            text.bytes[length++] = static_cast<char>(byte);
-            byte = channel.peekByte(trap);
-            continue;
+    for (bool ended = false; !ended;) {
+        const std::uint8_t* next = channel.unreadBytes();
+        const std::uint8_t* const end = channel.bufferEnd();
+        for (; next != end && length < text.bytes.size(); ++next) {
+            const std::uint8_t unread = *next;
+            // Every byte with a meaning of its own lies at or below the comma.
+            if (unread > comma) {
+                text.bytes[length++] = static_cast<char>(unread);
+                continue;
+            }
+            if (unread == comma || unread == blank || unread == carriageReturn) break;
+            if (unread == ctrlZ) {
+                delimited = false;
+                break;
+            }
+            if (unread != tab && unread != lineFeed) text.bytes[length++] = static_cast<char>(unread);
         }
-        if (byte == comma || byte == blank || byte == carriageReturn) break;
-        if (byte == noByte || byte == ctrlZ) {
+        ended = next != end || length == text.bytes.size();
+        channel.consumeUpTo(next);
+        if (!ended && channel.peekByte(trap) == noByte) {
             delimited = false;
-            break;
+            ended = true;
         }
-        channel.skipByte();
-        if (byte != tab && byte != lineFeed) text.bytes[length++] = static_cast<char>(byte);
-        byte = channel.peekByte(trap);
     }
     text.length = length;
     if (delimited) skipDelimiter(channel, trap);
     return true;
 }
 
-// The common field, taken straight from the buffer: one to nine digits ended
-// by a blank, a CR or a comma, and the delimiter after it, all inside the
-// block. Its value is the digits' own, which needs no conversion. Gives false,
+// The common field, taken straight from the buffer: one to nine digits, after
+// a sign or none, ended by a blank, a CR or a comma, and the delimiter after
+// it, all inside the block. Its value is the digits' own with the sign's, which
+// needs no conversion. Gives false,
 // consuming nothing, for any other field, which the general path then reads.
 // No byte here can raise an error: errors come only from reading a block and
 // from a field that begins where the file has ended.
 bool takePlainField(InputChannel& channel, std::int32_t& value) {
     const std::uint8_t* next = channel.unreadBytes();
+    const bool negative = *next == '-';
+    if (negative || *next == '+') ++next;
     const std::uint8_t* const first = next;
     const std::uint8_t* const end = channel.bufferEnd();
-    // The 0 after the block stops each loop at its end.
+    // The 0 after the block stops each loop at its end; a tenth digit stops
+    // the digit loop too, so that a long run of digits is not scanned again
+    // from every field the general path cuts out of it.
     std::uint32_t digits = 0;
     for (std::uint32_t digit; (digit = static_cast<std::uint32_t>(*next) - '0') <= 9; ++next) {
+        if (next - first == plainDigitLimit) return false;
         digits = digits * 10 + digit;
     }
-    const auto length = next - first;
-    if (length == 0 || length > 9 || next == end) return false;
+    if (next == first || next == end) return false;
 
     // The delimiter step, which begins at the byte that ended the digits.
     const std::uint8_t ending = *next;
@@ -114,14 +135,16 @@ bool takePlainField(InputChannel& channel, std::int32_t& value) {
         if (*next == lineFeed) ++next;
     }
     channel.consumeUpTo(next);
-    value = static_cast<std::int32_t>(digits);
+    value = negative ? -static_cast<std::int32_t>(digits) : static_cast<std::int32_t>(digits);
     return true;
 }
 
 // A field that takePlainField leaves, as a list element stores it. Its own
 // function, so that the common path around it stays small.
 [[gnu::noinline]] std::int32_t readStoredFieldSlowly(InputChannel& channel, ErrorTrap& trap) {
-    return toInt32(readNumberField(channel, trap));
+    FieldText text;
+    if (!collectField(channel, trap, text)) return 0;
+    return storedFieldValue(text.view());
 }
 
 // The next field as a list element stores it: toInt32 of its value.
@@ -144,39 +167,174 @@ bool atEnd(InputChannel& channel, ErrorTrap& trap) {
     return byte == noByte || byte == ctrlZ;
 }
 
-std::int32_t readOutputFile(RunPass& pass, std::string_view fileToCheck, EntrySink& sink) {
+ReadingPlan ReadingPlan::exact() {
+    ReadingPlan plan;
+    plan.regularLines = false;
+    return plan;
+}
+
+ReadingPlan ReadingPlan::forThisMachine() {
+    constexpr unsigned mostThreads = 8;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    int processors = 1;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) processors = CPU_COUNT(&allowed);
+    ReadingPlan plan;
+    plan.ranges.threads = std::clamp(static_cast<unsigned>(processors), 1u, mostThreads);
+    return plan;
+}
+
+namespace {
+
+// One reading of an output file from its open channel to its close.
+class OutputFileReading {
+public:
+    OutputFileReading(RunPass& pass, InputChannel& channel, EntrySink& sink, const ReadingPlan& plan)
+        : pass_(pass), trap_(pass.trap()), channel_(channel), sink_(sink), plan_(plan) {}
+
+    // Reads to the end-of-file test that is true; false when the pass was
+    // abandoned on the way.
+    bool readEntries() {
+        for (;;) {
+            if (plan_.regularLines) {
+                if (rangesDue() && !readRangesOnThreads()) return false;
+                if (!takeBufferedRegularLines()) return false;
+            }
+            if (atEnd(channel_, trap_)) return true;
+            // The end-of-file test reads the next block, which can fail.
+            pass_.test();
+            if (!readEntryByFields()) return false;
+        }
+    }
+
+    std::int32_t entryCount() const { return entryCount_; }
+
+private:
+    // Hits a sink is handed at most at once from the channel's buffer.
+    static constexpr std::size_t hitBatch = 512;
+
+    bool readEntryByFields() {
+        bool counted = false;
+        pass_([&] {
+            counted = entryCount_ < plan_.entryLimit;
+            if (counted) {
+                ++entryCount_;
+            } else {
+                trap_.raiseError(error::outOfMemory);
+            }
+        });
+        pass_([&] {
+            // Both fields are read before the test, even when the first fails.
+            const std::int32_t date = readStoredField(channel_, trap_);
+            const std::int32_t pick3 = readStoredField(channel_, trap_);
+            if (counted && !sink_.take(entryCount_, Entry{date, pick3})) trap_.raiseError(error::outOfMemory);
+        });
+        return !pass_.abandoned();
+    }
+
+    // The regular lines from the read position to the end of the channel's
+    // buffer, if any; false when the pass was abandoned.
+    bool takeBufferedRegularLines() {
+        for (;;) {
+            const std::span<const std::uint8_t> unread(channel_.unreadBytes(), channel_.bufferEnd());
+            RunBounds bounds;
+            bounds.maxLines = plan_.entryLimit - entryCount_;
+            const LineRun run = scanRegularLines(unread, bounds, entryCount_ + 1, hits_, plan_.classify);
+            if (run.lines == 0) return true;
+            channel_.consumeUpTo(unread.data() + run.bytes);
+            if (!handOver(entryCount_ + run.lines, std::span(hits_).first(run.hits))) return false;
+        }
+    }
+
+    // The regular lines of a large disk file, read in ranges on worker
+    // threads; the channel goes on where they stop. False when the pass was
+    // abandoned.
+    bool readRangesOnThreads() {
+        const std::uint64_t from = channel_.bytesConsumed();
+        const std::uint64_t to = channel_.sizeAtOpen();
+        const RangePlan& ranges = plan_.ranges;
+        if (to < from || to - from < 2 * static_cast<std::uint64_t>(ranges.rangeBytes)) {
+            rangesAt_ = std::numeric_limits<std::uint64_t>::max();
+            return true;
+        }
+        bool goesOn = true;
+        const std::uint64_t end = readRegularRanges(
+            channel_, from, to, ranges, plan_.classify, entryCount_ + 1, plan_.entryLimit - entryCount_,
+            [&](std::int32_t lastIndex, std::span<const Hit> hits, std::uint64_t rangeEnd) {
+                // The channel's position follows the ranges, for the progress
+                // shown meanwhile.
+                channel_.resumeAt(rangeEnd);
+                goesOn = handOver(lastIndex, hits);
+                return goesOn;
+            });
+        if (goesOn && end != from) channel_.resumeAt(end);
+        // Ranges that stopped at a line that is not regular are tried again
+        // further on, once this thread has read on by as much as the workers
+        // may read ahead in vain, twice that after each try that got no
+        // further than that, so that odd lines close together cost little.
+        const std::uint64_t readAhead = std::uint64_t{ranges.threads + 1} * ranges.rangeBytes;
+        retryFactor_ = end - from >= readAhead ? 1 : std::min<std::uint64_t>(2 * retryFactor_, 1u << 20);
+        rangesAt_ = end + readAhead * retryFactor_;
+        return goesOn;
+    }
+
+    // Whether the regular lines ahead are due to be read in ranges on worker
+    // threads: a disk file, a plan of several threads, this thread past the
+    // point of the next try, and a regular line next.
+    bool rangesDue() const {
+        return rangesPossible_ && channel_.bytesConsumed() >= rangesAt_ &&
+               startsWithRegularLine(
+                   std::span<const std::uint8_t>(channel_.unreadBytes(), channel_.bufferEnd()));
+    }
+
+    // Hands the entries up to lastIndex to the sink, of them only the hits.
+    // A hit the sink has no memory for raises 7 at its entry, as the exact
+    // reader would; false when the pass was abandoned there.
+    bool handOver(std::int32_t lastIndex, std::span<const Hit> hits) {
+        std::size_t kept = 0;
+        for (;;) {
+            kept += sink_.takeRegularLines(lastIndex, hits.subspan(kept));
+            if (kept == hits.size()) break;
+            entryCount_ = hits[kept].index;
+            trap_.raiseError(error::outOfMemory);
+            pass_.test();
+            if (pass_.abandoned()) return false;
+            // Without a handler the reading goes on past the hit it lost.
+            ++kept;
+        }
+        entryCount_ = lastIndex;
+        return true;
+    }
+
+    RunPass& pass_;
+    ErrorTrap& trap_;
+    InputChannel& channel_;
+    EntrySink& sink_;
+    const ReadingPlan& plan_;
+    std::int32_t entryCount_ = 0;
+    std::array<Hit, hitBatch> hits_;
+    const bool rangesPossible_ = channel_.kind() == DeviceKind::disk && plan_.ranges.threads > 1;
+    // Where the next try of ranges on worker threads may begin.
+    std::uint64_t rangesAt_ = 0;
+    std::uint64_t retryFactor_ = 1;
+};
+
+}  // namespace
+
+std::int32_t readOutputFile(RunPass& pass, std::string_view fileToCheck, EntrySink& sink,
+                            const ReadingPlan& plan) {
     FileChannels& channels = pass.channels();
-    ErrorTrap& trap = pass.trap();
     InputChannel* channel = nullptr;
     pass([&] {
         channels.openInput(fileToCheckChannel, fileToCheck);
-        if (!trap.pending()) channel = channels.inputChannel(fileToCheckChannel);
+        if (!pass.trap().pending()) channel = channels.inputChannel(fileToCheckChannel);
     });
     if (channel == nullptr) return 0;
 
-    std::int32_t entryCount = 0;
-    while (!atEnd(*channel, trap)) {
-        // The end-of-file test reads the next block, which can fail.
-        pass.test();
-        bool counted = false;
-        pass([&] {
-            counted = entryCountCanGrow(entryCount);
-            if (counted) {
-                ++entryCount;
-            } else {
-                trap.raiseError(error::outOfMemory);
-            }
-        });
-        pass([&] {
-            // Both fields are read before the test, even when the first fails.
-            const std::int32_t date = readStoredField(*channel, trap);
-            const std::int32_t pick3 = readStoredField(*channel, trap);
-            if (counted && !sink.take(entryCount, Entry{date, pick3})) trap.raiseError(error::outOfMemory);
-        });
-        if (pass.abandoned()) return entryCount;
-    }
+    OutputFileReading reading(pass, *channel, sink, plan);
+    if (!reading.readEntries()) return reading.entryCount();
     pass([&] { channels.closeChannel(fileToCheckChannel); });
-    return entryCount;
+    return reading.entryCount();
 }
 
 }  // namespace kelvodrum

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string_view>
 
+#include "checker/byte_classes.h"
+#include "checker/entry.h"
+#include "checker/parallel_ranges.h"
 #include "services/extended_real.h"
 
 namespace kelvodrum {
@@ -17,24 +22,43 @@ inline constexpr int fileToCheckChannel = 5;
 // The most characters one field collects.
 inline constexpr int fieldCharacterLimit = 255;
 
-// One pair of consecutive fields of an output file.
-struct Entry {
-    std::int32_t date;
-    std::int32_t pick3;
-};
-
-// Where the output file reader hands each entry, in file order.
+// Where the output file reader hands the entries, in file order.
 class EntrySink {
 public:
     virtual ~EntrySink() = default;
-    // Takes entry number `index` (1 for the first). Gives false, keeping
-    // nothing of it, when there is no memory for what it would keep.
+    // Takes entry number `index` (1 for the first), read field by field.
+    // Gives false, keeping nothing of it, when there is no memory for what it
+    // would keep.
     virtual bool take(std::int32_t index, Entry entry) = 0;
+    // Takes the entries after those taken so far up to number `lastIndex`,
+    // all of them regular lines (see regular_lines.h), of which `hits` lists
+    // those whose two numbers are equal, in file order; the others are not
+    // handed over one by one. Gives how many of the hits it kept: all, or
+    // fewer when there was no memory for the next.
+    virtual std::size_t takeRegularLines(std::int32_t lastIndex, std::span<const Hit> hits) = 0;
 };
 
-// Whether a count of that many entries may take one more: the count is a
-// signed 32-bit number and must not wrap.
-inline bool entryCountCanGrow(std::int32_t count) { return count < std::numeric_limits<std::int32_t>::max(); }
+// How the reader may go about a file; every plan gives the same entries,
+// hits and errors.
+struct ReadingPlan {
+    // Runs of regular lines counted in bulk, only their hits handed over.
+    bool regularLines = true;
+    // How their bytes are sorted: any of availableClassifiers() gives the same.
+    ByteClassifier classify = fastestClassifier();
+    // Worker threads and ranges for the regular lines of a large disk file;
+    // one thread reads the file from its channel alone.
+    RangePlan ranges;
+    // The count of entries may not pass this: the entry that would is error
+    // 7, out of memory. The count is a signed 32-bit number and must not wrap.
+    std::int32_t entryLimit = std::numeric_limits<std::int32_t>::max();
+
+    // Every entry read field by field on the calling thread.
+    static ReadingPlan exact();
+    // The regular lines in bulk, on as many threads as this process may run
+    // on (at most 8: more add nothing once the file's bytes come from memory
+    // at the speed of a copy).
+    static ReadingPlan forThisMachine();
+};
 
 // The end-of-file test: true when no byte is left or the next byte is a
 // Ctrl+Z (0x1A). Consumes nothing.
@@ -47,12 +71,16 @@ ExtendedReal readNumberField(InputChannel& channel, ErrorTrap& trap);
 
 // Opens fileToCheck on channel 5, reads its fields two at a time into entries
 // until the end-of-file test is true, and closes the channel. Each entry goes
-// to the sink with its index; gives the number of entries. The count stops at
-// 2147483647 with error 7, out of memory, and so does a sink that has no
-// memory left. The trap is tested after the open, after each end-of-file test
-// that is false, after the count grows, after both fields of an entry and
-// after the close; once a test has run the handler the pass is abandoned and
-// the reader returns.
-std::int32_t readOutputFile(RunPass& pass, std::string_view fileToCheck, EntrySink& sink);
+// to the sink with its index, runs of regular lines in bulk where the plan
+// says so; gives the number of entries. The count stops at the plan's limit
+// with error 7, out of memory, and so does a sink that has no memory left.
+// The trap is tested after the open, after each end-of-file test that is
+// false, after the count grows, after both fields of an entry and after the
+// close; once a test has run the handler the pass is abandoned and the reader
+// returns. A regular line raises nothing, so a run of them needs no test.
+// A large disk file is read in ranges on worker threads as the plan allows,
+// for as long as its lines are regular, and on from there on this thread.
+std::int32_t readOutputFile(RunPass& pass, std::string_view fileToCheck, EntrySink& sink,
+                            const ReadingPlan& plan = ReadingPlan());
 
 }  // namespace kelvodrum

@@ -70,6 +70,13 @@ bool InputChannel::readNextBlock(ErrorTrap& trap) {
     return fillCount_ > 0;
 }
 
+void InputChannel::resumeAt(std::uint64_t offset) {
+    position_ = offset;
+    next_ = 0;
+    fillCount_ = 0;
+    buffer_[0] = 0;
+}
+
 OutputChannel::OutputChannel(int number, std::string name, OpenedFile opened)
     : Channel(number, std::move(name), std::move(opened.file), opened.kind) {}
 

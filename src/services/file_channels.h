@@ -120,6 +120,16 @@ public:
     // A disk file's size when it was opened; 0 for a device.
     std::uint64_t sizeAtOpen() const { return sizeAtOpen_; }
 
+    // Reads up to `size` bytes of a disk file from `offset` on into `buffer`,
+    // leaving the channel's read position and buffer alone: the byte count, 0
+    // at the end, or -1 with errno set. Several threads may read at once.
+    long readAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) {
+        return file().readBlock(offset, buffer, size);
+    }
+    // Goes on reading a disk file at `offset`, every byte before it counted as
+    // consumed; the next look reads the block there.
+    void resumeAt(std::uint64_t offset);
+
 private:
     // Reads the block at the read position into the buffer and puts the 0
     // after it: the byte count, or -1 with errno set and nothing held.

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace kelvodrum {
 namespace {
@@ -123,6 +125,84 @@ TEST(StoredFieldTest, LongTextNeverFails) {
     EXPECT_EQ(toInt32(fieldValue(std::string(200, '0') + "7")), 7);
     EXPECT_EQ(toInt32(fieldValue("&B" + std::string(200, '1'))), int32Min);
     EXPECT_EQ(toInt32(fieldValue("&H" + std::string(200, 'F'))), int32Min);
+}
+
+// The integer path the reader stores fields by gives what rounding the
+// field's value gives, for the forms near every rounding and range edge and
+// for random texts of the characters that matter.
+TEST(StoredFieldTest, IntegersAloneGiveTheStoredValueOfTheFieldValue) {
+    std::vector<std::string> texts = {"",
+                                      "-",
+                                      "+",
+                                      ".",
+                                      "0",
+                                      "-0",
+                                      "911",
+                                      "037",
+                                      "+911",
+                                      "-5",
+                                      "911.5",
+                                      "912.5",
+                                      "-0.5",
+                                      "0.5",
+                                      "1.5",
+                                      "9.11E2",
+                                      "12abc",
+                                      "9-1-1",
+                                      "0.49999999999999999999",
+                                      "0.500000000000000001",
+                                      "2147483647.49999999",
+                                      "2147483647.5",
+                                      "-2147483648.5",
+                                      "-2147483648.4",
+                                      "2147483648",
+                                      "-2147483648",
+                                      "12345678901234567890",
+                                      "1e10",
+                                      "1e9",
+                                      "2.147483647e9",
+                                      "-2.147483648E9",
+                                      "5e-1",
+                                      "25e-1",
+                                      "35d-1",
+                                      "1e-19",
+                                      "9e-19",
+                                      "5000000000000000000e-19",
+                                      "123456789012345678.5",
+                                      "1e1000000000",
+                                      "1e-1000000000",
+                                      "&H38F",
+                                      "&HFFFF",
+                                      "&H0FFFF",
+                                      "&H8000",
+                                      "&H7FFF",
+                                      "&H80000000",
+                                      "&HFFFFFFFF",
+                                      "&H0FFFFFFFF",
+                                      "&H100000000",
+                                      "&H7FFFFFFF",
+                                      "&B1111",
+                                      "&O777",
+                                      "&Q17",
+                                      "&17",
+                                      "&9",
+                                      "&",
+                                      "&H",
+                                      "&HG",
+                                      "&h1f%",
+                                      "&" + std::string(40, '7'),
+                                      std::string(255, '9')};
+    std::mt19937 random(1337);
+    const std::string alphabet = "0123456789000059.+-eEdD&HhBbOoQq%F";
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        const auto length = random() % 24;
+        for (unsigned k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        ASSERT_EQ(storedFieldValue(text), toInt32(fieldValue(text))) << text;
+    }
 }
 
 }  // namespace

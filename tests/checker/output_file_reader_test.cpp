@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "checker/check_report.h"
 #include "checker/reader_fixture.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
+#include "services/system_files.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 
@@ -39,12 +41,14 @@ class ReaderTest : public ::testing::TestWithParam<ReaderCase> {};
 TEST_P(ReaderTest, ReadsTheEntriesAndRaisesWhereTheFileEnds) {
     const ReaderCase& c = GetParam();
     TempFolder folder;
-    const auto outcome = readFile(folder.write("fields.dat", c.bytes));
+    const std::string path = folder.write("fields.dat", c.bytes);
+    const auto outcome = readFile(path);
     EXPECT_EQ(outcome.entries, c.entries);
     EXPECT_EQ(outcome.handledError, c.error);
     EXPECT_EQ(outcome.abandoned, c.error != 0);
     // On an error the channel stays open for the error screen to close.
     EXPECT_EQ(outcome.channelStillOpen, c.error != 0);
+    testing::expectEveryPlanAgrees(path, c.bytes.size());
 }
 
 const std::string longField = std::string(254, '0') + "12";
@@ -93,6 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"Fractions", "911.5  912.5\r\n911.4  -0.5\r\n", {{912, 912}, {911, 0}}, 0},
         ReaderCase{"TwentyDigits", "12345678901234567890  5\r\n", {{int32Min, 5}}, 0},
         ReaderCase{"NegativeAndSigned", "-5  +7\r\n", {{-5, 7}}, 0},
+        ReaderCase{"SignsAlone",
+                   "-0  +0012\r\n- 5  -,+\r\n-999999999 +1234567890\r\n",
+                   {{0, 12}, {0, 5}, {0, 0}, {-999999999, 1234567890}},
+                   0},
         // 255 characters end a field; the next byte starts the next one.
         ReaderCase{"FieldOf256Characters", longField + "  5\r\n", {{1, 2}, {5, 0}}, error::inputPastEnd},
         ReaderCase{"TabsAndLineFeedsAreNotCollected",
@@ -105,7 +113,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "2  3\r\n",
                    {{1, 3}},
                    0},
-        ReaderCase{"LoneComma", ",", {{0, 0}}, error::inputPastEnd}),
+        ReaderCase{"LoneComma", ",", {{0, 0}}, error::inputPastEnd},
+        // Regular lines around lines that are not.
+        ReaderCase{"RegularLinesAroundOddOnes",
+                   "911  911\r\n1231  007\r\n911  911 \r\n0911  911\r\n7,7\r\n101  741\r\n",
+                   {{911, 911}, {1231, 7}, {911, 911}, {911, 911}, {7, 7}, {101, 741}},
+                   0},
+        ReaderCase{"RegularLinesThenABrokenLastEntry",
+                   "911  911\r\n101  741\r\n102",
+                   {{911, 911}, {101, 741}, {102, 0}},
+                   error::inputPastEnd},
+        ReaderCase{"RegularLinesThenCtrlZ",
+                   "911  911\r\n101  741\r\n\x1A"
+                   "911  911\r\n",
+                   {{911, 911}, {101, 741}},
+                   0}),
     [](const ::testing::TestParamInfo<ReaderCase>& test) { return std::string(test.param.name); });
 
 // The lines GENERATE writes: labels of 3 and 4 characters, draws with leading
@@ -125,10 +147,100 @@ TEST(ReaderFileTest, ReadsYearsOfGeneratedLinesAcrossBlocks) {
     }
     TempFolder folder;
     ASSERT_GT(bytes.size(), 2 * channelBlockSize);
-    const auto outcome = readFile(folder.write("years.dat", bytes));
+    const std::string path = folder.write("years.dat", bytes);
+    const auto outcome = readFile(path);
     EXPECT_EQ(outcome.entries, expected);
     EXPECT_EQ(outcome.handledError, 0);
     EXPECT_FALSE(outcome.channelStillOpen);
+    const testing::HitOutcome hits = testing::expectEveryPlanAgrees(path, bytes.size());
+    EXPECT_EQ(hits.entryCount, lines);
+}
+
+// Odd lines here and there among many regular ones: every plan goes on
+// field by field at each and takes up the regular lines again after it.
+TEST(ReaderFileTest, OddLinesAmongManyRegularOnes) {
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i) {
+        if (i == 5 || i == 7000 || i == 15000) bytes += "911  911 \r\n";
+        if (i == 7001 || i == 7003) bytes += "\r\n";
+        char line[16];
+        std::snprintf(line, sizeof line, "%d  %03d\r\n", 101 + i % 31, i % 7 == 0 ? 101 + i % 31 : i % 1000);
+        bytes += line;
+    }
+    TempFolder folder;
+    const testing::HitOutcome outcome =
+        testing::expectEveryPlanAgrees(folder.write("odd-lines.dat", bytes), bytes.size());
+    EXPECT_EQ(outcome.entryCount, 20004);
+    EXPECT_EQ(outcome.handledError, 0);
+}
+
+// The count limit meets the entry that would pass it with error 7 however
+// the entries before it were read: field by field or in bulk, on one thread
+// or several.
+TEST(ReaderFileTest, TheEntryLimitStopsEveryPlanAtTheSameEntry) {
+    std::string bytes;
+    for (int i = 0; i < 40; ++i) bytes += i == 25 ? "7,7\r\n" : "911  911\r\n";
+    TempFolder folder;
+    const std::string path = folder.write("limit.dat", bytes);
+    for (const std::int32_t limit : {0, 1, 2, 17, 25, 26, 39, 40, 41}) {
+        ReadingPlan base;
+        base.entryLimit = limit;
+        const testing::HitOutcome outcome = testing::expectEveryPlanAgrees(path, bytes.size(), base);
+        EXPECT_EQ(outcome.entryCount, std::min(limit, 40)) << limit;
+        EXPECT_EQ(outcome.handledError, limit < 40 ? error::outOfMemory : 0) << limit;
+    }
+}
+
+// A hit list with room for only so many hits.
+class ShortHitList final : public EntrySink {
+public:
+    explicit ShortHitList(std::size_t room) : room_(room) {}
+    bool take(std::int32_t index, Entry entry) override {
+        if (entry.date != entry.pick3) return true;
+        if (hits.size() == room_) return false;
+        hits.push_back(Hit{index, entry.date});
+        return true;
+    }
+    std::size_t takeRegularLines(std::int32_t /*lastIndex*/, std::span<const Hit> run) override {
+        const std::size_t kept = std::min(run.size(), room_ - hits.size());
+        hits.insert(hits.end(), run.begin(), run.begin() + static_cast<std::ptrdiff_t>(kept));
+        return kept;
+    }
+    std::vector<Hit> hits;
+
+private:
+    std::size_t room_;
+};
+
+// A sink out of memory raises 7 at the hit it cannot keep, in bulk as field
+// by field, and with no handler the reading goes on past it.
+TEST(ReaderFileTest, ASinkOutOfMemoryStopsEveryPlanAtTheSameHit) {
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) bytes += i % 7 == 3 ? "911  911\r\n" : "101  741\r\n";
+    TempFolder folder;
+    const std::string path = folder.write("hits.dat", bytes);
+    for (const bool handled : {true, false}) {
+        for (const std::size_t room : {std::size_t{0}, std::size_t{1}, std::size_t{200}}) {
+            const auto read = [&](const ReadingPlan& plan, std::size_t piece) {
+                ErrorTrap trap;
+                int errors = 0;
+                if (handled) trap.arm([&] { ++errors; });
+                SystemFiles system;
+                testing::ShapedFiles files(system, piece);
+                FileChannels channels(trap, files);
+                ShortHitList hits(room);
+                RunPass pass(channels);
+                const std::int32_t count = readOutputFile(pass, path, hits, plan);
+                return std::tuple(count, hits.hits, errors, trap.errorNumber());
+            };
+            const auto exact = read(ReadingPlan::exact(), 0);
+            EXPECT_EQ(std::get<0>(exact), handled ? static_cast<std::int32_t>(room) * 7 + 4 : 3000);
+            for (const testing::NamedPlan& named : testing::fastPlans(bytes.size())) {
+                EXPECT_EQ(read(named.plan, named.mostBytesPerRead), exact)
+                    << named.name << ", room " << room << (handled ? "" : ", no handler");
+            }
+        }
+    }
 }
 
 // Lines of every kind the reader takes apart, and their entries.
@@ -213,7 +325,8 @@ TEST(ReaderFileTest, WithoutAHandlerTheReadingGoesOn) {
     FileChannels channels(trap);
     testing::EntryRecorder entries;
     RunPass pass(channels);
-    readOutputFile(pass, folder.write("odd.dat", "101  741\r\n\r\n102  203\r\n"), entries);
+    readOutputFile(pass, folder.write("odd.dat", "101  741\r\n\r\n102  203\r\n"), entries,
+                   ReadingPlan::exact());
     EXPECT_FALSE(pass.abandoned());
     EXPECT_EQ(entries.pairs, (EntryPairs{{101, 741}, {0, 102}, {203, 0}}));
     EXPECT_TRUE(channels.empty());
@@ -290,12 +403,6 @@ TEST(ReaderFieldTest, FieldsGiveTheirValueBeforeStoringAndEndAtCtrlZ) {
     EXPECT_EQ(trap.errorNumber(), error::inputPastEnd);
     EXPECT_TRUE(atEnd(*channel, trap));  // the Ctrl+Z stays unread
     EXPECT_EQ(channel->peekByte(trap), 0x1A);
-}
-
-TEST(EntryCountTest, CountStopsBelowTheSigned32BitLimit) {
-    EXPECT_TRUE(entryCountCanGrow(0));
-    EXPECT_TRUE(entryCountCanGrow(std::numeric_limits<std::int32_t>::max() - 1));
-    EXPECT_FALSE(entryCountCanGrow(std::numeric_limits<std::int32_t>::max()));
 }
 
 TEST(HitListTest, KeepsOnlyTheHitsInFileOrder) {

@@ -1,0 +1,161 @@
+// `kelvodrum check` as a whole command on a file of 1 GB in GENERATE's line
+// format, warm in the page cache, beside the loops it is measured against,
+// each one a process started the same way (fork, standard output to
+// /dev/null, exec) and timed from the fork to the exit, repetitions
+// interleaved:
+// - CheckAllCores: `kelvodrum check FILE REPORT` on every processor;
+// - CheckOneThread: the same with the process bound to one processor, so it
+//   reads on one thread;
+// - CheckNoHits...: the same on a file of the same size without a hit, whose
+//   report is a few lines: the reading alone, as long as the report is
+//   written with a write() per piece (about one hit in 1337 entries, six
+//   writes each);
+// - PlainParser: a plain C loop reading 1 MB blocks (plain_check_parser);
+// - WcLines: `wc -l FILE`;
+// - Cat: `cat FILE` to /dev/null.
+// After the run, the ratios of the commands' rates to the loops', as medians
+// and the smallest and largest ratio of repetition k to repetition k.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "generated_file.h"
+#include "repetition_ratios.h"
+
+namespace kelvodrum {
+namespace {
+
+using bench::BenchFolder;
+using bench::Draws;
+using bench::GeneratedFile;
+using bench::RepetitionRatioReporter;
+
+constexpr std::int64_t years = 287'000;  // 1.07 GB
+
+struct Files {
+    BenchFolder folder{"kelvodrum-check-command-bench"};
+    GeneratedFile generated = bench::writeGeneratedFile(folder.path("generated.DAT"), years, Draws::random);
+    GeneratedFile hitless = bench::writeGeneratedFile(folder.path("hitless.DAT"), years, Draws::noHits);
+};
+
+const Files& files() {
+    static const Files instance;
+    return instance;
+}
+
+// Runs the program with its arguments, standard output to /dev/null, bound
+// to one processor when asked; gives the seconds from the fork to its exit,
+// or a negative number when it did not exit with 0.
+double timeProcess(const std::vector<std::string>& command, bool oneProcessor) {
+    std::vector<char*> arguments;
+    for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (oneProcessor) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            const int current = ::sched_getcpu();
+            const std::size_t processor = current < 0 ? 0 : static_cast<std::size_t>(current);
+            CPU_SET(processor, &one);
+            if (::sched_setaffinity(0, sizeof one, &one) != 0) ::_exit(126);
+        }
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::execvp(arguments[0], arguments.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void timeCommand(benchmark::State& state, const GeneratedFile& file, std::vector<std::string> command,
+                 bool oneProcessor) {
+    if (file.entries <= 0) {
+        state.SkipWithError("cannot write the file");
+        return;
+    }
+    for (auto _ : state) {
+        const double seconds = timeProcess(command, oneProcessor);
+        if (seconds < 0) {
+            state.SkipWithError("the command failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.SetBytesProcessed(state.iterations() * file.bytes);
+}
+
+std::vector<std::string> check(const GeneratedFile& file) {
+    return {KELVODRUM_BINARY, "check", file.path, file.path + ".chk"};
+}
+
+void CheckAllCores(benchmark::State& state) {
+    timeCommand(state, files().generated, check(files().generated), false);
+}
+void CheckOneThread(benchmark::State& state) {
+    timeCommand(state, files().generated, check(files().generated), true);
+}
+void CheckNoHitsAllCores(benchmark::State& state) {
+    timeCommand(state, files().hitless, check(files().hitless), false);
+}
+void CheckNoHitsOneThread(benchmark::State& state) {
+    timeCommand(state, files().hitless, check(files().hitless), true);
+}
+void PlainParser(benchmark::State& state) {
+    timeCommand(state, files().generated, {PLAIN_CHECK_PARSER_BINARY, files().generated.path}, false);
+}
+void WcLines(benchmark::State& state) {
+    timeCommand(state, files().generated, {"wc", "-l", files().generated.path}, false);
+}
+void Cat(benchmark::State& state) {
+    timeCommand(state, files().generated, {"cat", files().generated.path}, false);
+}
+
+void rounds(benchmark::internal::Benchmark* bench) {
+    bench->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9);
+}
+
+BENCHMARK(CheckAllCores)->Apply(rounds);
+BENCHMARK(CheckOneThread)->Apply(rounds);
+BENCHMARK(CheckNoHitsAllCores)->Apply(rounds);
+BENCHMARK(CheckNoHitsOneThread)->Apply(rounds);
+BENCHMARK(PlainParser)->Apply(rounds);
+BENCHMARK(WcLines)->Apply(rounds);
+BENCHMARK(Cat)->Apply(rounds);
+
+void printRatios(const RepetitionRatioReporter& reporter) {
+    std::printf("\nThe command's rate / the loop's rate (%s):\n",
+                "ratio of medians [smallest, largest ratio of repetition k to repetition k]");
+    for (const char* ours :
+         {"CheckAllCores", "CheckNoHitsAllCores", "CheckOneThread", "CheckNoHitsOneThread"}) {
+        for (const char* loop : {"Cat", "WcLines", "PlainParser"}) {
+            const std::vector<double>* a = reporter.ratesOf(ours);
+            const std::vector<double>* b = reporter.ratesOf(loop);
+            if (a == nullptr || b == nullptr) continue;
+            char what[64];
+            std::snprintf(what, sizeof what, "%-20s %-11s", ours, loop);
+            RepetitionRatioReporter::printRatio(what, *a, *b, true);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kelvodrum
+
+int main(int argc, char** argv) {
+    return kelvodrum::bench::runInterleaved(argc, argv, kelvodrum::printRatios);
+}

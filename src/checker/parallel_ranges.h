@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "checker/byte_classes.h"
+#include "checker/entry.h"
+
+namespace kelvodrum {
+
+class InputChannel;
+
+// How the regular lines of a large disk file are read on several threads.
+struct RangePlan {
+    // Worker threads that read ranges at once.
+    unsigned threads = 1;
+    // The bytes of one range, read with one pread() where the file allows.
+    std::size_t rangeBytes = std::size_t{1} << 20;
+};
+
+// Takes the regular lines of one range, in file order: the index of the
+// range's last entry, the hits among them with their indexes, and the file
+// offset where the next line begins. False stops the reading.
+using RangeTaker = std::function<bool(std::int32_t lastIndex, std::span<const Hit> hits, std::uint64_t end)>;
+
+// Reads the disk file behind `channel` from `from` (where an entry begins) to
+// `to` in ranges on worker threads, each range taken from its first line
+// start on, and hands the regular lines of each range to `take` in file
+// order, the first numbered firstIndex, their bytes sorted by `classify`, for as long as every range before
+// is regular to its end and no more than maxLines lines are handed over. Gives the offset where the regular
+// lines stop: where the exact reader goes on. The channel's own position and buffer are left alone. Worker
+// threads block every signal, so that signals reach the thread that called.
+std::uint64_t readRegularRanges(InputChannel& channel, std::uint64_t from, std::uint64_t to,
+                                const RangePlan& plan, ByteClassifier classify, std::int32_t firstIndex,
+                                std::int32_t maxLines, const RangeTaker& take);
+
+}  // namespace kelvodrum

@@ -1,0 +1,145 @@
+#include "checker/regular_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kelvodrum {
+namespace {
+
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The run found line by line, as the definition reads.
+LineRun runLineByLine(const std::string& text, const RunBounds& bounds, std::int32_t firstIndex,
+                      std::vector<Hit>& hits, std::size_t hitRoom) {
+    LineRun run;
+    while (run.lines < bounds.maxLines && run.bytes < bounds.lineStartLimit &&
+           startsWithRegularLine(bytesOf(text).subspan(run.bytes))) {
+        const std::size_t label = text[run.bytes + 3] == ' ' ? 3 : 4;
+        const std::string line = text.substr(run.bytes, label + 7);
+        const int date = std::stoi(line.substr(0, label));
+        const int draw = std::stoi(line.substr(label + 2, 3));
+        if (date == draw) {
+            if (hits.size() == hitRoom) break;
+            hits.push_back(Hit{firstIndex + run.lines, draw});
+        }
+        ++run.lines;
+        run.bytes += line.size();
+    }
+    run.hits = hits.size();
+    return run;
+}
+
+struct ScanCase {
+    const char* name;
+    std::string text;
+    std::int32_t lines;
+    std::vector<Hit> hits;
+};
+
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+
+class RegularLinesTest : public ::testing::TestWithParam<ScanCase> {};
+
+// Each case on its own and again after lines that move it across the
+// classifiers' 64-byte blocks, with every way of sorting.
+TEST_P(RegularLinesTest, FindsTheRunAndItsHitsWithEveryClassifier) {
+    const ScanCase& c = GetParam();
+    for (const NamedClassifier& way : availableClassifiers()) {
+        for (std::size_t before = 0; before < 8; ++before) {
+            std::string text;
+            for (std::size_t i = 0; i < before; ++i) text += i % 2 == 0 ? "101  741\r\n" : "1231  007\r\n";
+            text += c.text;
+            std::vector<Hit> hits(64);
+            const LineRun run = scanRegularLines(bytesOf(text), RunBounds(), 5, hits, way.classify);
+            std::vector<Hit> expectedHits;
+            for (const Hit& hit : c.hits)
+                expectedHits.push_back(Hit{hit.index + static_cast<std::int32_t>(before), hit.number});
+            EXPECT_EQ(run.lines, c.lines + static_cast<std::int32_t>(before))
+                << way.name << ", after " << before;
+            hits.resize(run.hits);
+            EXPECT_EQ(hits, expectedHits) << way.name << ", after " << before;
+            std::vector<Hit> reference;
+            EXPECT_EQ(run.bytes, runLineByLine(text, RunBounds(), 5, reference, 64).bytes) << way.name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RegularLinesTest,
+    ::testing::Values(
+        ScanCase{"Empty", "", 0, {}}, ScanCase{"OneLine", "101  741\r\n", 1, {}},
+        ScanCase{"FourDigitLabel", "1231  007\r\n", 1, {}},
+        ScanCase{"HitsOnThreeDigitLabels", "101  741\r\n911  911\r\n930  930\r\n", 3, {{6, 911}, {7, 930}}},
+        ScanCase{"FourDigitLabelWithLeadingZeroHits",
+                 "0911  911\r\n1911  911\r\n0000  000\r\n",
+                 3,
+                 {{5, 911}, {7, 0}}},
+        ScanCase{"AnyDigitsMakeALabel", "999  000\r\n0000  999\r\n", 2, {}},
+        ScanCase{"NoLineFeedAtTheEnd", "101  741\r\n102  203\r", 1, {}},
+        ScanCase{"LineCutShort", "101  741\r\n102  20", 1, {}},
+        ScanCase{"TwoDigitLabel", "101  741\r\n10  741\r\n102  203\r\n", 1, {}},
+        ScanCase{"FiveDigitLabel", "10101  741\r\n", 0, {}}, ScanCase{"OneBlank", "101 741\r\n", 0, {}},
+        ScanCase{"ThreeBlanks", "101   741\r\n", 0, {}}, ScanCase{"TabForBlank", "101 \t741\r\n", 0, {}},
+        ScanCase{"FourDigitDraw", "101  7410\r\n", 0, {}},
+        ScanCase{"LineFeedOnly", "101  741\n102  203\r\n", 0, {}},
+        ScanCase{"CarriageReturnOnly", "101  741\r102  203\r\n", 0, {}},
+        ScanCase{"EmptyLine", "101  741\r\n\r\n102  203\r\n", 1, {}},
+        ScanCase{"CtrlZ",
+                 "101  741\r\n\x1A"
+                 "102  203\r\n",
+                 1,
+                 {}},
+        ScanCase{"LeadingBlank", " 101  741\r\n", 0, {}},
+        ScanCase{"HighBytes", "101  741\r\n\xB1\xB1\xB1  741\r\n", 1, {}},
+        ScanCase{"NulBytes", std::string("101  741\r\n\0\0\0  000\r\n", 20), 1, {}}),
+    [](const ::testing::TestParamInfo<ScanCase>& test) { return std::string(test.param.name); });
+
+// Random lines, most of them regular, many of them hits, some broken a byte
+// at a time, scanned from every start with random bounds and hit room, each
+// classifier against the line-by-line reading.
+TEST(RegularLinesRandomTest, EveryClassifierAgreesWithTheLineByLineReading) {
+    std::mt19937 random(911);
+    const auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        const int lines = pick(40);
+        for (int i = 0; i < lines; ++i) {
+            char line[16];
+            const int draw = pick(1000);
+            const int label = pick(3) == 0 ? draw : (pick(2) == 0 ? 100 + pick(900) : 1000 + pick(9000));
+            const int length =
+                std::snprintf(line, sizeof line, pick(8) == 0 ? "%04d  %03d\r\n" : "%d  %03d\r\n",
+                              pick(8) == 0 ? draw : label, draw);
+            std::string piece(line, static_cast<std::size_t>(length));
+            if (pick(12) == 0) piece[static_cast<std::size_t>(pick(length))] = "0 \r\n\t9,\x1A"[pick(8)];
+            text += piece;
+        }
+        RunBounds bounds;
+        if (pick(3) == 0) bounds.maxLines = pick(lines + 2);
+        if (pick(3) == 0)
+            bounds.lineStartLimit = static_cast<std::size_t>(pick(static_cast<int>(text.size()) + 2));
+        const std::size_t room = static_cast<std::size_t>(pick(3) == 0 ? pick(4) : 64);
+        for (std::size_t start = 0; start < text.size(); start += 1 + static_cast<std::size_t>(pick(20))) {
+            const std::string from = text.substr(start);
+            std::vector<Hit> expectedHits;
+            const LineRun expected = runLineByLine(from, bounds, 1, expectedHits, room);
+            for (const NamedClassifier& way : availableClassifiers()) {
+                std::vector<Hit> hits(room);
+                const LineRun run = scanRegularLines(bytesOf(from), bounds, 1, hits, way.classify);
+                hits.resize(run.hits);
+                ASSERT_EQ(run.lines, expected.lines) << way.name << " from " << start << " in\n" << text;
+                ASSERT_EQ(run.bytes, expected.bytes) << way.name << " from " << start;
+                ASSERT_EQ(hits, expectedHits) << way.name << " from " << start;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kelvodrum
