@@ -19,15 +19,15 @@ public:
     ShapedFiles(FileStore& files, std::size_t mostBytesPerRead, std::int64_t sizeChange = 0)
         : files_(files), mostBytesPerRead_(mostBytesPerRead), sizeChange_(sizeChange) {}
 
-    std::uint8_t openForReading(const std::string& name, OpenedFile& opened) override {
-        const std::uint8_t failure = files_.openForReading(name, opened);
-        if (failure != 0) return failure;
+    FileError openForReading(const std::string& name, OpenedFile& opened) override {
+        const FileError failure = files_.openForReading(name, opened);
+        if (failure) return failure;
         opened.file = std::make_unique<PiecewiseFile>(std::move(opened.file), mostBytesPerRead_);
         opened.size = static_cast<std::uint64_t>(
             std::max<std::int64_t>(0, static_cast<std::int64_t>(opened.size) + sizeChange_));
-        return 0;
+        return {};
     }
-    std::uint8_t openForWriting(const std::string& name, OpenedFile& opened) override {
+    FileError openForWriting(const std::string& name, OpenedFile& opened) override {
         return files_.openForWriting(name, opened);
     }
 
