@@ -17,17 +17,13 @@
 // and the smallest and largest ratio of repetition k to repetition k.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "generated_file.h"
+#include "process_timing.h"
 #include "repetition_ratios.h"
 
 namespace kelvodrum {
@@ -37,6 +33,7 @@ using bench::BenchFolder;
 using bench::Draws;
 using bench::GeneratedFile;
 using bench::RepetitionRatioReporter;
+using bench::timeCommand;
 
 constexpr std::int64_t years = 287'000;  // 1.07 GB
 
@@ -51,78 +48,30 @@ const Files& files() {
     return instance;
 }
 
-// Runs the program with its arguments, standard output to /dev/null, bound
-// to one processor when asked; gives the seconds from the fork to its exit,
-// or a negative number when it did not exit with 0.
-double timeProcess(const std::vector<std::string>& command, bool oneProcessor) {
-    std::vector<char*> arguments;
-    for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (oneProcessor) {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            const int current = ::sched_getcpu();
-            const std::size_t processor = current < 0 ? 0 : static_cast<std::size_t>(current);
-            CPU_SET(processor, &one);
-            if (::sched_setaffinity(0, sizeof one, &one) != 0) ::_exit(126);
-        }
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::execvp(arguments[0], arguments.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
-        return -1;
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void timeCommand(benchmark::State& state, const GeneratedFile& file, std::vector<std::string> command,
-                 bool oneProcessor) {
-    if (file.entries <= 0) {
-        state.SkipWithError("cannot write the file");
-        return;
-    }
-    for (auto _ : state) {
-        const double seconds = timeProcess(command, oneProcessor);
-        if (seconds < 0) {
-            state.SkipWithError("the command failed");
-            return;
-        }
-        state.SetIterationTime(seconds);
-    }
-    state.SetBytesProcessed(state.iterations() * file.bytes);
-}
-
 std::vector<std::string> check(const GeneratedFile& file) {
     return {KELVODRUM_BINARY, "check", file.path, file.path + ".chk"};
 }
 
 void CheckAllCores(benchmark::State& state) {
-    timeCommand(state, files().generated, check(files().generated), false);
+    timeCommand(state, files().generated.bytes, check(files().generated), false);
 }
 void CheckOneThread(benchmark::State& state) {
-    timeCommand(state, files().generated, check(files().generated), true);
+    timeCommand(state, files().generated.bytes, check(files().generated), true);
 }
 void CheckNoHitsAllCores(benchmark::State& state) {
-    timeCommand(state, files().hitless, check(files().hitless), false);
+    timeCommand(state, files().hitless.bytes, check(files().hitless), false);
 }
 void CheckNoHitsOneThread(benchmark::State& state) {
-    timeCommand(state, files().hitless, check(files().hitless), true);
+    timeCommand(state, files().hitless.bytes, check(files().hitless), true);
 }
 void PlainParser(benchmark::State& state) {
-    timeCommand(state, files().generated, {PLAIN_CHECK_PARSER_BINARY, files().generated.path}, false);
+    timeCommand(state, files().generated.bytes, {PLAIN_CHECK_PARSER_BINARY, files().generated.path}, false);
 }
 void WcLines(benchmark::State& state) {
-    timeCommand(state, files().generated, {"wc", "-l", files().generated.path}, false);
+    timeCommand(state, files().generated.bytes, {"wc", "-l", files().generated.path}, false);
 }
 void Cat(benchmark::State& state) {
-    timeCommand(state, files().generated, {"cat", files().generated.path}, false);
+    timeCommand(state, files().generated.bytes, {"cat", files().generated.path}, false);
 }
 
 void rounds(benchmark::internal::Benchmark* bench) {

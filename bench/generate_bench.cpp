@@ -1,7 +1,15 @@
-// Output lines per second of GENERATE's line writer to a real file, beside a
-// bare loop that makes the same six write() calls per line with the same
-// bytes. The ratio of the two shows what the channel layer costs on top of the
-// system calls it cannot avoid.
+// GENERATE's writers in process, each beside the bare loop that makes the same
+// write() calls with the same bytes, repetitions interleaved, rates in bytes
+// per second:
+// - ScreenLineWriter / BareSixWrites: the screens' writer, six writes a line
+//   (the day label, two blanks, each digit, the line end) through the file
+//   channels, against a bare loop of the same six writes a line;
+// - CommandYearWriter / BareBlockWrites: the command line's writer, whole
+//   years drawn into blocks of about 1 MB and written through the channels,
+//   against a bare loop that writes the very same bytes, drawn beforehand, in
+//   the same blocks.
+// After the run, each pair's ratio as the ratio of the medians and the
+// smallest and largest ratio of repetition k to repetition k.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -9,99 +17,151 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "generated_file.h"
 #include "generator/output_file.h"
 #include "generator/random_source.h"
-#include "median_ratio.h"
+#include "repetition_ratios.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 
 namespace kelvodrum {
 namespace {
 
-constexpr std::int32_t benchSeed = 41209926;
+using bench::RepetitionRatioReporter;
 
-std::string scratchFileName(const char* tag) {
-    return std::string("/tmp/kelvodrum-generate-bench-") + tag + "-" + std::to_string(getpid()) + ".DAT";
+constexpr std::int32_t benchSeed = 41209926;
+constexpr std::int32_t lineYears = 10;       // the six-write loops: 3650 lines a round
+constexpr std::int32_t blockYears = 20'000;  // the block writers: 75 MB a round
+
+const bench::BenchFolder& folder() {
+    static const bench::BenchFolder instance{"kelvodrum-generate-bench"};
+    return instance;
 }
 
-void channelLineWriter(benchmark::State& state) {
+// The bytes of `years` years from the bench seed, as GENERATE writes them.
+std::string drawnYears(std::int32_t years) {
     RandomSource random;
     random.seed(benchSeed);
-    ErrorTrap trap;
-    FileChannels channels(trap);
-    const std::string name = scratchFileName("channel");
-    channels.openOutput(generatedFileChannel, name);
-
-    OutputChannel* channel = channels.outputChannel(generatedFileChannel);
-    int day = 0;
-    for (auto _ : state) {
-        day = day % dayTable::dayCount + 1;
-        writeOutputLine(channels, *channel, random, dayTable::label(day));
-    }
-    if (trap.pending()) state.SkipWithError("a write failed");
-    channels.closeAll();
-    std::remove(name.c_str());
-    state.SetItemsProcessed(state.iterations());
+    std::string bytes(static_cast<std::size_t>(years) * yearBytes, '\0');
+    for (char* at = bytes.data(); at != bytes.data() + bytes.size();) at = formatOutputYear(at, random);
+    return bytes;
 }
 
-// One cycle's pieces, drawn once, so the bare loop does nothing but write.
-struct CyclePieces {
-    std::vector<std::string> labels;
-    std::vector<std::array<char, 3>> digits;
+// Asks for the given number of years, no more.
+class CountedYears final : public GenerateStatus {
+public:
+    explicit CountedYears(std::int32_t years) : years_(years) {}
+    bool anotherYear(std::int32_t lineCount) override { return lineCount < years_ * dayTable::dayCount; }
+
+private:
+    std::int32_t years_;
 };
 
-CyclePieces drawCycle() {
-    RandomSource random;
-    random.seed(benchSeed);
-    CyclePieces pieces;
-    for (int day = 1; day <= dayTable::dayCount; ++day) {
-        pieces.labels.emplace_back(dayTable::label(day));
-        std::array<char, 3> draw{};
-        for (char& digit : draw) digit = static_cast<char>('0' + random.nextDigit());
-        pieces.digits.push_back(draw);
+void ScreenLineWriter(benchmark::State& state) {
+    const std::string name = folder().path("screen.DAT");
+    for (auto _ : state) {
+        RandomSource random;
+        random.seed(benchSeed);
+        ErrorTrap trap;
+        FileChannels channels(trap);
+        RunPass pass(channels);
+        CountedYears status(lineYears);
+        generateOutputFile(pass, name, random, status, LineWrites::eachPiece);
+        if (pass.abandoned() || trap.pending()) state.SkipWithError("a write failed");
     }
-    return pieces;
+    state.SetBytesProcessed(state.iterations() * lineYears * static_cast<std::int64_t>(yearBytes));
 }
 
-void bareWriteLoop(benchmark::State& state) {
-    const CyclePieces pieces = drawCycle();
-    const std::string name = scratchFileName("bare");
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        state.SkipWithError("cannot create the scratch file");
-        return;
-    }
+void BareSixWrites(benchmark::State& state) {
+    const std::string bytes = drawnYears(lineYears);
+    const std::string name = folder().path("bare-six.DAT");
     bool failed = false;
-    std::size_t line = 0;
     for (auto _ : state) {
-        const std::string& label = pieces.labels[line];
-        const std::array<char, 3>& draw = pieces.digits[line];
-        failed |= write(fd, label.data(), label.size()) != static_cast<ssize_t>(label.size());
-        failed |= write(fd, "  ", 2) != 2;
-        failed |= write(fd, &draw[0], 1) != 1;
-        failed |= write(fd, &draw[1], 1) != 1;
-        failed |= write(fd, &draw[2], 1) != 1;
-        failed |= write(fd, "\r\n", 2) != 2;
-        line = (line + 1) % pieces.labels.size();
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        // Line by line: the label up to the two blanks, the blanks, the
+        // digits one by one, the line end.
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t blanks = bytes.find(' ', at);
+            const std::array<std::pair<std::size_t, std::size_t>, 6> pieces{{{at, blanks - at},
+                                                                             {blanks, 2},
+                                                                             {blanks + 2, 1},
+                                                                             {blanks + 3, 1},
+                                                                             {blanks + 4, 1},
+                                                                             {blanks + 5, 2}}};
+            for (const auto& [from, size] : pieces) {
+                failed |= ::write(fd, bytes.data() + from, size) != static_cast<ssize_t>(size);
+            }
+            at = blanks + 7;
+        }
+        failed |= ::close(fd) != 0;
     }
     if (failed) state.SkipWithError("a write failed");
-    close(fd);
-    std::remove(name.c_str());
-    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
-BENCHMARK(channelLineWriter)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(bareWriteLoop)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+void CommandYearWriter(benchmark::State& state) {
+    const std::string name = folder().path("command.DAT");
+    for (auto _ : state) {
+        RandomSource random;
+        random.seed(benchSeed);
+        ErrorTrap trap;
+        FileChannels channels(trap);
+        RunPass pass(channels);
+        CountedYears status(blockYears);
+        generateOutputFile(pass, name, random, status, LineWrites::wholeYearsInBlocks);
+        if (pass.abandoned() || trap.pending()) state.SkipWithError("a write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * blockYears * static_cast<std::int64_t>(yearBytes));
+}
+
+void BareBlockWrites(benchmark::State& state) {
+    const std::string bytes = drawnYears(blockYears);
+    const std::string name = folder().path("bare-blocks.DAT");
+    // The command line's blocks: as many whole years as fit in 1 MB.
+    constexpr std::size_t blockBytes = ((std::size_t{1} << 20) / yearBytes) * yearBytes;
+    bool failed = false;
+    for (auto _ : state) {
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        for (std::size_t at = 0; at < bytes.size(); at += blockBytes) {
+            const std::size_t size = std::min(blockBytes, bytes.size() - at);
+            failed |= ::write(fd, bytes.data() + at, size) != static_cast<ssize_t>(size);
+        }
+        failed |= ::close(fd) != 0;
+    }
+    if (failed) state.SkipWithError("a write failed");
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
+void rounds(benchmark::internal::Benchmark* bench) {
+    bench->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(9)->MinTime(0.2);
+}
+
+BENCHMARK(ScreenLineWriter)->Apply(rounds);
+BENCHMARK(BareSixWrites)->Apply(rounds);
+BENCHMARK(CommandYearWriter)->Apply(rounds);
+BENCHMARK(BareBlockWrites)->Apply(rounds);
+
+void printRatios(const RepetitionRatioReporter& reporter) {
+    std::printf("\nOur writer's rate / the bare loop's (%s):\n",
+                "ratio of medians [smallest, largest ratio of repetition k to repetition k]");
+    const std::pair<const char*, const char*> pairs[] = {{"ScreenLineWriter", "BareSixWrites"},
+                                                         {"CommandYearWriter", "BareBlockWrites"}};
+    for (const auto& [ours, bare] : pairs) {
+        const std::vector<double>* a = reporter.ratesOf(ours);
+        const std::vector<double>* b = reporter.ratesOf(bare);
+        if (a == nullptr || b == nullptr) continue;
+        char what[64];
+        std::snprintf(what, sizeof what, "%-17s / %-15s", ours, bare);
+        RepetitionRatioReporter::printRatio(what, *a, *b, true);
+    }
+}
 
 }  // namespace
 }  // namespace kelvodrum
 
 int main(int argc, char** argv) {
-    return kelvodrum::runWithMedianRatio(argc, argv, "items_per_second", "channelLineWriter", "bareWriteLoop",
-                                         "lines per second");
+    return kelvodrum::bench::runInterleaved(argc, argv, kelvodrum::printRatios);
 }
