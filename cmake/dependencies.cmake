@@ -2,6 +2,28 @@
 # program itself needs none of them: a missing test or benchmark dependency
 # leaves those targets out with a warning and never stops a build of kelvodrum.
 
+# MPFR, the independent reference that the arithmetic's benchmark compares
+# with. A cross build links the target's static libraries.
+if(KELVODRUM_BUILD_TESTS OR KELVODRUM_BUILD_BENCHMARKS)
+  if(CMAKE_CROSSCOMPILING)
+    set(mpfr_names libmpfr.a)
+    set(gmp_names libgmp.a)
+  else()
+    set(mpfr_names mpfr)
+    set(gmp_names gmp)
+  endif()
+  find_path(KELVODRUM_MPFR_INCLUDE_DIR mpfr.h DOC "MPFR's header (libmpfr-dev)")
+  find_path(KELVODRUM_GMP_INCLUDE_DIR gmp.h DOC "GMP's header, which MPFR's includes (libgmp-dev)")
+  find_library(KELVODRUM_MPFR_LIBRARY NAMES ${mpfr_names} DOC "MPFR (libmpfr-dev)")
+  find_library(KELVODRUM_GMP_LIBRARY NAMES ${gmp_names} DOC "GMP, which MPFR needs (libgmp-dev)")
+  if(KELVODRUM_MPFR_INCLUDE_DIR AND KELVODRUM_GMP_INCLUDE_DIR AND KELVODRUM_MPFR_LIBRARY AND KELVODRUM_GMP_LIBRARY)
+    add_library(kelvodrum_mpfr INTERFACE)
+    target_include_directories(kelvodrum_mpfr SYSTEM INTERFACE ${KELVODRUM_MPFR_INCLUDE_DIR}
+                                                               ${KELVODRUM_GMP_INCLUDE_DIR})
+    target_link_libraries(kelvodrum_mpfr INTERFACE ${KELVODRUM_MPFR_LIBRARY} ${KELVODRUM_GMP_LIBRARY})
+  endif()
+endif()
+
 set(kelvodrum_with_tests OFF)
 # The end-to-end, terminal and package tests, which need libvterm and
 # libfaketime for the machine that runs them.
