@@ -1,39 +1,42 @@
-// Decimal field values against the x87 extended format.
+// Decimal field values against the references: MPFR on every machine, and
+// the x87 unit's strtold, which the reader first used, where there is one.
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "checker/number_field.h"
-#include "services/x87_reference.h"
+#include "services/reference_numbers.h"
 
 namespace kelvodrum {
 namespace {
 
-#ifdef KELVODRUM_X87_REFERENCE
+using testing::comparisonRounds;
 
-using testing::sameBits;
-using testing::x87Rounds;
-
-// A field value stored as the reader first did it with long double.
-std::int32_t referenceStored(long double value) {
-    if (!(value > -2147483649.0L && value < 2147483648.0L)) return std::numeric_limits<std::int32_t>::min();
-    const long double whole = std::nearbyint(value);
-    if (whole < -2147483648.0L || whole > 2147483647.0L) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(whole);
+// A field value stored as the reader first did it: the nearest integer,
+// halves to the even one, or the minimum when that is no 32-bit integer.
+template <typename Number>
+std::int32_t referenceStored(const Number& value) {
+    constexpr std::int32_t outOfRange = std::numeric_limits<std::int32_t>::min();
+    const std::optional<std::int64_t> whole = value.nearestInteger();
+    if (!whole || *whole < outOfRange || *whole > std::numeric_limits<std::int32_t>::max()) return outOfRange;
+    return static_cast<std::int32_t>(*whole);
 }
 
-TEST(NumberFieldAgainstX87, DecimalFieldsOverRandomTexts) {
+template <typename Number>
+class NumberFieldAgainst : public ::testing::Test {};
+TYPED_TEST_SUITE(NumberFieldAgainst, testing::ReferenceNumbers, testing::ReferenceName);
+
+TYPED_TEST(NumberFieldAgainst, DecimalFieldsOverRandomTexts) {
     // Up to 18 digits with the point anywhere and an exponent that keeps the
-    // power of ten exact: the value is then the one rounding of the decimal
-    // that strtold gives. Beyond that only the stored whole number is compared.
+    // power of ten exact: the value is then the decimal rounded once. Beyond
+    // that only the stored whole number is compared.
     std::mt19937_64 engine(1231);
-    for (int i = 0; i < x87Rounds; ++i) {
+    for (int i = 0; i < comparisonRounds; ++i) {
         const std::size_t digitCount = 1 + engine() % 18;
         std::string digits;
         for (std::size_t d = 0; d < digitCount; ++d) digits += static_cast<char>('0' + engine() % 10);
@@ -43,22 +46,16 @@ TEST(NumberFieldAgainstX87, DecimalFieldsOverRandomTexts) {
         text += digits.substr(0, point) + "." + digits.substr(point);
         if (written != 0) text += "E" + std::to_string(written);
 
-        const long double reference = std::strtold(text.c_str(), nullptr);
+        const TypeParam reference = TypeParam::fromDecimal(text);
         const ExtendedReal value = fieldValue(text);
         const int scale = written - static_cast<int>(digitCount - point);
         const bool exactPower = scale >= -27 && scale <= 27;
         if (exactPower) {
-            ASSERT_TRUE(sameBits(value, reference)) << text;
+            ASSERT_TRUE(reference.sameBitsAs(value)) << text;
         }
         ASSERT_EQ(toInt32(value), referenceStored(reference)) << text;
     }
 }
-
-#else
-
-TEST(NumberFieldAgainstX87, ComparedWithTheX87Unit) { GTEST_SKIP() << testing::noX87Reference; }
-
-#endif
 
 }  // namespace
 }  // namespace kelvodrum
