@@ -78,6 +78,39 @@ Wide multiply(std::uint64_t a, std::uint64_t b) {
             (middle << 32) | (lowLow & lowHalf)};
 }
 
+// (high x 2^64 + low) / divisor for high < divisor, the divisor's top bit
+// set: the 64-bit quotient and the remainder. Schoolbook division in 32-bit
+// digits: each quotient digit is estimated with one 64-bit integer division by
+// the divisor's upper half and corrected at most twice (Knuth's algorithm D,
+// in the form of Hacker's Delight's divlu).
+struct QuotientAndRemainder {
+    std::uint64_t quotient;
+    std::uint64_t remainder;
+};
+
+QuotientAndRemainder divideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor) {
+    constexpr std::uint64_t digitBase = std::uint64_t{1} << 32;
+    constexpr std::uint64_t digitMask = digitBase - 1;
+    const std::uint64_t divisorHigh = divisor >> 32;
+    const std::uint64_t divisorLow = divisor & digitMask;
+    // One quotient digit of (upper x 2^32 + next) / divisor, where upper < divisor,
+    // and what remains of it.
+    const auto digit = [&](std::uint64_t upper, std::uint64_t next) {
+        std::uint64_t estimate = upper / divisorHigh;
+        std::uint64_t estimateRemainder = upper - estimate * divisorHigh;
+        while (estimate >= digitBase || estimate * divisorLow > ((estimateRemainder << 32) | next)) {
+            --estimate;
+            estimateRemainder += divisorHigh;
+            if (estimateRemainder >= digitBase) break;
+        }
+        // Exact modulo 2^64, and the true remainder is below the divisor.
+        return QuotientAndRemainder{estimate, ((upper << 32) | next) - estimate * divisor};
+    };
+    const QuotientAndRemainder first = digit(high, low >> 32);
+    const QuotientAndRemainder second = digit(first.remainder, low & digitMask);
+    return {(first.quotient << 32) | second.quotient, second.remainder};
+}
+
 // w / 2^n rounded to nearest, ties to even; n >= 0, and beyond 128 the
 // result is 0.
 Wide roundedShift(Wide w, std::int64_t n) {
@@ -216,31 +249,20 @@ ExtendedReal operator/(const ExtendedReal& a, const ExtendedReal& b) {
     if (b.isZero()) return a.isZero() ? ExtendedReal::notANumber() : ExtendedReal::infinity(negative);
     if (a.isZero()) return ExtendedReal(negative, 0, 0);
 
-    // Long division of the significands, one quotient bit at a time. Both are
-    // normalised, so their quotient lies between 1/2 and 2: its first bit has
-    // the weight 1, and 66 bits after it leave room for the rounding bits.
-    constexpr int fractionBits = 66;
+    // Both significands are normalised, so their quotient lies between 1/2
+    // and 2: an integer part of 0 or 1, then 64 fraction bits from one wide
+    // division, then two bits that tell where the remainder lies against half
+    // the divisor (its half bit and whether anything lies beyond).
     const std::uint64_t divisor = b.significand_;
-    std::uint64_t remainder = a.significand_;
-    Wide quotient;
-    if (remainder >= divisor) {
-        remainder -= divisor;
-        quotient.low = 1;
-    }
-    for (int i = 0; i < fractionBits; ++i) {
-        // The doubled remainder may need a 65th bit; it is then above the divisor.
-        const bool carry = (remainder & topBit) != 0;
-        remainder <<= 1;
-        const bool bit = carry || remainder >= divisor;
-        if (bit) remainder -= divisor;
-        quotient = shiftLeft(quotient, 1);
-        quotient.low |= bit ? 1 : 0;
-    }
-    // A remainder left over becomes one set bit below all the quotient bits.
-    quotient = shiftLeft(quotient, 1);
-    quotient.low |= remainder != 0 ? 1 : 0;
-    return ExtendedReal::rounded(negative, quotient.high, quotient.low,
-                                 static_cast<std::int64_t>(a.exponent_) - b.exponent_ - fractionBits - 1);
+    const std::uint64_t integerPart = a.significand_ >= divisor ? 1 : 0;
+    const QuotientAndRemainder fraction = divideWide(a.significand_ - integerPart * divisor, 0, divisor);
+    const std::uint64_t remainder = fraction.remainder;
+    const bool atLeastHalf = remainder >= divisor - remainder;
+    const bool beyondHalf = atLeastHalf ? remainder != divisor - remainder : remainder != 0;
+    const Wide quotient = shiftLeft({integerPart, fraction.quotient}, 2);
+    return ExtendedReal::rounded(negative, quotient.high,
+                                 quotient.low | (atLeastHalf ? 2 : 0) | (beyondHalf ? 1 : 0),
+                                 static_cast<std::int64_t>(a.exponent_) - b.exponent_ - 64 - 2);
 }
 
 ExtendedReal ExtendedReal::operator-() const {
