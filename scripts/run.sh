@@ -4,7 +4,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-"$root/scripts/ensure-packages.sh" cmake ninja-build g++
+# The build dependencies of debian/control without the tests' packages.
+"$root/scripts/ensure-packages.sh" -P nocheck
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DKELVODRUM_BUILD_TESTS=OFF >/dev/null
 cmake --build "$root/build/release" --target kelvodrum >/dev/null

@@ -9,10 +9,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 jobs="$(nproc)"
 
-scripts/ensure-packages.sh cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
-    libbenchmark-dev libvterm-dev faketime clang libclang-rt-14-dev \
-    build-essential debhelper dpkg-dev lintian devscripts file groff-base man-db \
-    g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user
+# Every Debian package the build, the tests and the tools below need, as
+# debian/control declares them.
+scripts/ensure-packages.sh -P pkg.kelvodrum.tools
 
 step() { printf '\n==== %s\n' "$*"; }
 
