@@ -5,8 +5,13 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER ${kelvodrum_cross_triple}-gcc)
 set(CMAKE_CXX_COMPILER ${kelvodrum_cross_triple}-g++)
 
-# Libraries and headers come from the target's tree only, programs from this machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${kelvodrum_cross_triple})
+# Libraries and headers come from the target's trees only, programs from this
+# machine. The target's tree of the cross compiler holds the C and C++
+# libraries; libraries that Debian ships only as packages of the target's
+# architecture (MPFR for the tests) are unpacked into a folder of their own,
+# not installed (scripts/ensure-packages.sh --unpack).
+set(KELVODRUM_TARGET_PACKAGES "" CACHE PATH "Debian packages of the target's architecture, unpacked")
+set(CMAKE_FIND_ROOT_PATH /usr/${kelvodrum_cross_triple} ${KELVODRUM_TARGET_PACKAGES})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
