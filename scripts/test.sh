@@ -12,6 +12,9 @@ jobs="$(nproc)"
 # Every Debian package the build, the tests and the tools below need, as
 # debian/control declares them.
 scripts/ensure-packages.sh -P pkg.kelvodrum.tools
+# The arm64 C++ runtime and the C library under it, whose shlibs files
+# dpkg-shlibdeps reads when the package check cross-builds the package.
+scripts/ensure-packages.sh libstdc++6:arm64
 
 step() { printf '\n==== %s\n' "$*"; }
 
@@ -23,7 +26,8 @@ cmake --build build/test -j "$jobs"
 step "Tests"
 ctest --test-dir build/test --output-on-failure --no-tests=error -j "$jobs"
 
-step "Debian package: built twice and compared, lintian, hardening-check, installed and purged"
+step "Debian package: source and binary, built twice and compared, cross-built for arm64, lintian," \
+    "hardening-check, the autopkgtest, installed and purged"
 tests/package/package_test.sh "$jobs"
 
 step "Build with AddressSanitizer and UndefinedBehaviorSanitizer"
