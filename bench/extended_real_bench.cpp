@@ -3,7 +3,8 @@
 // precision and, where the machine has it, the x87 unit's long double. Each
 // operation takes the next of 1024 operand pairs with random significands and
 // exponents up to 70 places apart; "ClockSeconds" divides a millisecond count
-// by 1000 as the clock seed does. The ratios of the medians close the run.
+// by 1000 as the clock seed does. The ratios of the median rates close the
+// run (below 1: ours is slower).
 
 #include <benchmark/benchmark.h>
 #include <mpfr.h>
@@ -11,12 +12,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <map>
 #include <random>
-#include <string>
 #include <vector>
 
+#include "median_ratio.h"
 #include "services/extended_real.h"
 
 namespace kelvodrum {
@@ -175,43 +174,19 @@ void X87Divide(benchmark::State& state) {
 KELVODRUM_OPERATION_BENCHMARK(X87Divide);
 #endif
 
-// Collects each benchmark's median time per operation and prints the ratios
-// of ours to the floors once every benchmark has run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median") {
-                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatio(const std::string& ours, const std::string& floor) const {
-        const auto a = medians_.find(ours);
-        const auto b = medians_.find(floor);
-        if (a == medians_.end() || b == medians_.end() || b->second <= 0) return;
-        std::printf("%s / %s, median ns per operation: %.1f / %.1f = %.2f\n", ours.c_str(), floor.c_str(),
-                    a->second, b->second, a->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> medians_;
-};
-
 }  // namespace
 }  // namespace kelvodrum
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    kelvodrum::RatioReporter reporter;
+    kelvodrum::MedianRatioReporter reporter("items_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    reporter.printRatio("ExtendedRealAdd", "MpfrAdd");
-    reporter.printRatio("ExtendedRealMultiply", "MpfrMultiply");
-    reporter.printRatio("ExtendedRealDivide", "MpfrDivide");
-    reporter.printRatio("ExtendedRealDivide", "X87Divide");
+    const char* what = "operations per second";
+    reporter.printRatio("ExtendedRealAdd", "MpfrAdd", what);
+    reporter.printRatio("ExtendedRealMultiply", "MpfrMultiply", what);
+    reporter.printRatio("ExtendedRealDivide", "MpfrDivide", what);
+    reporter.printRatio("ExtendedRealDivide", "X87Divide", what);
     return 0;
 }
