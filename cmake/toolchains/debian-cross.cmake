@@ -17,5 +17,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Test discovery and ctest start the test programs through the emulator.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${CMAKE_SYSTEM_PROCESSOR} -L /usr/${kelvodrum_cross_triple})
+# Test discovery and ctest start the test programs through the emulator, with
+# the libraries of the cross compiler's tree first (the emulated /lib). The
+# loader looks in the multiarch folders (/lib/<triple>, /usr/lib/<triple>)
+# before /lib, and where the tree has none qemu takes this machine's, which
+# hold the target's libraries once they are installed through multiarch (as
+# the package check's arm64 C++ runtime is): a C library of another version
+# than the tree's loader must not be mixed in.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${CMAKE_SYSTEM_PROCESSOR} -L /usr/${kelvodrum_cross_triple}
+                                  -E LD_LIBRARY_PATH=/lib)

@@ -254,7 +254,9 @@ run_package_tests() {
 cross_root="$scratch/arm64-root"
 dpkg -x "$cross_deb" "$cross_root"
 cross_program="$scratch/kelvodrum-arm64"
-printf '#!/bin/sh\nexec qemu-aarch64 -L /usr/aarch64-linux-gnu %q "$@"\n' \
+# The libraries of the cross compiler's tree first, as in the cross-built
+# unit tests (cmake/toolchains/debian-cross.cmake).
+printf '#!/bin/sh\nexec qemu-aarch64 -L /usr/aarch64-linux-gnu -E LD_LIBRARY_PATH=/lib %q "$@"\n' \
     "$cross_root/usr/games/kelvodrum" >"$cross_program"
 chmod +x "$cross_program"
 run_package_tests "$cross_program"
