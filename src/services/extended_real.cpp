@@ -78,7 +78,7 @@ Wide multiply(std::uint64_t a, std::uint64_t b) {
             (middle << 32) | (lowLow & lowHalf)};
 }
 
-// (high x 2^64 + low) / divisor for high < divisor, the divisor's top bit
+// numerator x 2^64 / divisor for numerator < divisor, the divisor's top bit
 // set: the 64-bit quotient and the remainder. Schoolbook division in 32-bit
 // digits: each quotient digit is estimated with one 64-bit integer division by
 // the divisor's upper half and corrected at most twice (Knuth's algorithm D,
@@ -88,26 +88,25 @@ struct QuotientAndRemainder {
     std::uint64_t remainder;
 };
 
-QuotientAndRemainder divideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor) {
+QuotientAndRemainder divideShifted(std::uint64_t numerator, std::uint64_t divisor) {
     constexpr std::uint64_t digitBase = std::uint64_t{1} << 32;
-    constexpr std::uint64_t digitMask = digitBase - 1;
     const std::uint64_t divisorHigh = divisor >> 32;
-    const std::uint64_t divisorLow = divisor & digitMask;
-    // One quotient digit of (upper x 2^32 + next) / divisor, where upper < divisor,
-    // and what remains of it.
-    const auto digit = [&](std::uint64_t upper, std::uint64_t next) {
+    const std::uint64_t divisorLow = divisor & (digitBase - 1);
+    // One quotient digit of upper x 2^32 / divisor, where upper < divisor, and
+    // what remains of it.
+    const auto digit = [&](std::uint64_t upper) {
         std::uint64_t estimate = upper / divisorHigh;
         std::uint64_t estimateRemainder = upper - estimate * divisorHigh;
-        while (estimate >= digitBase || estimate * divisorLow > ((estimateRemainder << 32) | next)) {
+        while (estimate >= digitBase || estimate * divisorLow > (estimateRemainder << 32)) {
             --estimate;
             estimateRemainder += divisorHigh;
             if (estimateRemainder >= digitBase) break;
         }
         // Exact modulo 2^64, and the true remainder is below the divisor.
-        return QuotientAndRemainder{estimate, ((upper << 32) | next) - estimate * divisor};
+        return QuotientAndRemainder{estimate, (upper << 32) - estimate * divisor};
     };
-    const QuotientAndRemainder first = digit(high, low >> 32);
-    const QuotientAndRemainder second = digit(first.remainder, low & digitMask);
+    const QuotientAndRemainder first = digit(numerator);
+    const QuotientAndRemainder second = digit(first.remainder);
     return {(first.quotient << 32) | second.quotient, second.remainder};
 }
 
@@ -255,7 +254,7 @@ ExtendedReal operator/(const ExtendedReal& a, const ExtendedReal& b) {
     // the divisor (its half bit and whether anything lies beyond).
     const std::uint64_t divisor = b.significand_;
     const std::uint64_t integerPart = a.significand_ >= divisor ? 1 : 0;
-    const QuotientAndRemainder fraction = divideWide(a.significand_ - integerPart * divisor, 0, divisor);
+    const QuotientAndRemainder fraction = divideShifted(a.significand_ - integerPart * divisor, divisor);
     const std::uint64_t remainder = fraction.remainder;
     const bool atLeastHalf = remainder >= divisor - remainder;
     const bool beyondHalf = atLeastHalf ? remainder != divisor - remainder : remainder != 0;
