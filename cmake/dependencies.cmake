@@ -2,6 +2,31 @@
 # program itself needs none of them: a missing test or benchmark dependency
 # leaves those targets out with a warning and never stops a build of kelvodrum.
 
+# MPFR, the independent reference that the arithmetic tests and benchmark
+# compare the extended arithmetic with. A cross build links the target's
+# static libraries (libmpfr-dev and libgmp-dev for that architecture, which
+# the toolchain's KELVODRUM_TARGET_PACKAGES folder holds unpacked), so the
+# emulated tests need no foreign shared library at run time.
+if(KELVODRUM_BUILD_TESTS OR KELVODRUM_BUILD_BENCHMARKS)
+  if(CMAKE_CROSSCOMPILING)
+    set(mpfr_names libmpfr.a)
+    set(gmp_names libgmp.a)
+  else()
+    set(mpfr_names mpfr)
+    set(gmp_names gmp)
+  endif()
+  find_path(KELVODRUM_MPFR_INCLUDE_DIR mpfr.h DOC "MPFR's header (libmpfr-dev)")
+  find_path(KELVODRUM_GMP_INCLUDE_DIR gmp.h DOC "GMP's header, which MPFR's includes (libgmp-dev)")
+  find_library(KELVODRUM_MPFR_LIBRARY NAMES ${mpfr_names} DOC "MPFR (libmpfr-dev)")
+  find_library(KELVODRUM_GMP_LIBRARY NAMES ${gmp_names} DOC "GMP, which MPFR needs (libgmp-dev)")
+  if(KELVODRUM_MPFR_INCLUDE_DIR AND KELVODRUM_GMP_INCLUDE_DIR AND KELVODRUM_MPFR_LIBRARY AND KELVODRUM_GMP_LIBRARY)
+    add_library(kelvodrum_mpfr INTERFACE)
+    target_include_directories(kelvodrum_mpfr SYSTEM INTERFACE ${KELVODRUM_MPFR_INCLUDE_DIR}
+                                                               ${KELVODRUM_GMP_INCLUDE_DIR})
+    target_link_libraries(kelvodrum_mpfr INTERFACE ${KELVODRUM_MPFR_LIBRARY} ${KELVODRUM_GMP_LIBRARY})
+  endif()
+endif()
+
 set(kelvodrum_with_tests OFF)
 # The end-to-end, terminal and package tests, which need libvterm and
 # libfaketime for the machine that runs them.
@@ -11,19 +36,25 @@ if(KELVODRUM_BUILD_TESTS AND CMAKE_CROSSCOMPILING)
   # sources that libgtest-dev ships with the cross compiler instead. There is
   # no libvterm or libfaketime for the target, so only the unit tests are built.
   set(KELVODRUM_GOOGLETEST_SOURCES /usr/src/googletest CACHE PATH "GoogleTest sources for a cross build")
-  if(EXISTS ${KELVODRUM_GOOGLETEST_SOURCES}/CMakeLists.txt)
+  if(NOT EXISTS ${KELVODRUM_GOOGLETEST_SOURCES}/CMakeLists.txt)
+    message(WARNING "The tests are not built: no GoogleTest sources in ${KELVODRUM_GOOGLETEST_SOURCES} (libgtest-dev).")
+  elseif(NOT TARGET kelvodrum_mpfr)
+    message(WARNING "The tests are not built: no static MPFR and GMP libraries for ${CMAKE_SYSTEM_PROCESSOR} "
+                    "under ${CMAKE_FIND_ROOT_PATH} (libmpfr-dev and libgmp-dev of that architecture).")
+  else()
     set(INSTALL_GTEST OFF CACHE BOOL "Install GoogleTest with the program" FORCE)
     # Defines GTest::gtest, GTest::gmock and their main libraries as find_package does.
     add_subdirectory(${KELVODRUM_GOOGLETEST_SOURCES} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
     set(kelvodrum_with_tests ON)
-  else()
-    message(WARNING "The tests are not built: no GoogleTest sources in ${KELVODRUM_GOOGLETEST_SOURCES} (libgtest-dev).")
   endif()
 elseif(KELVODRUM_BUILD_TESTS)
   set(missing "")
   find_package(GTest)
   if(NOT GTest_FOUND)
     list(APPEND missing "GoogleTest (libgtest-dev, libgmock-dev)")
+  endif()
+  if(NOT TARGET kelvodrum_mpfr)
+    list(APPEND missing "MPFR (libmpfr-dev)")
   endif()
   find_package(PkgConfig)
   if(PkgConfig_FOUND)

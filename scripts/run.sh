@@ -7,7 +7,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/release"
 program="$build/src/shell/kelvodrum"
 
-"$root/scripts/ensure-packages.sh" cmake ninja-build g++
+# The build dependencies of debian/control without the tests' packages.
+"$root/scripts/ensure-packages.sh" -P nocheck
 if [ ! -x "$program" ]; then
     echo "Building Kelvodrum in $build; the first build takes a minute or so..." >&2
 fi

@@ -10,10 +10,12 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 jobs="$(nproc)"
 
-scripts/ensure-packages.sh cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
-    libbenchmark-dev libvterm-dev faketime clang libclang-rt-14-dev \
-    build-essential debhelper dpkg-dev lintian devscripts file groff-base man-db \
-    g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user clang-format
+# Every Debian package the build, the tests and the tools below need, as
+# debian/control declares them.
+scripts/ensure-packages.sh -P pkg.kelvodrum.tools
+# The arm64 C++ runtime and the C library under it, whose shlibs files
+# dpkg-shlibdeps reads when the package check cross-builds the package.
+scripts/ensure-packages.sh libstdc++6:arm64
 
 step() { printf '\n==== %s\n' "$*"; }
 
@@ -28,7 +30,8 @@ cmake --build build/test -j "$jobs"
 step "Tests"
 ctest --test-dir build/test --output-on-failure --no-tests=error -j "$jobs"
 
-step "Debian package: built twice and compared, lintian, hardening-check, installed and purged"
+step "Debian package: source and binary, built twice and compared, cross-built for arm64, lintian," \
+    "hardening-check, the autopkgtest, installed and purged"
 tests/package/package_test.sh "$jobs"
 
 step "Build with AddressSanitizer and UndefinedBehaviorSanitizer"
@@ -68,18 +71,20 @@ fuzz screen_fuzz 30
 
 # The program and its unit tests for another architecture, built with
 # Debian's cross compiler and run under qemu-user (the toolchain file names
-# the emulator). -O2 rather than -O3: GCC 12 warns falsely (-Wrestrict) inside
-# std::string at -O3.
+# the emulator). The tests link MPFR and GMP of that architecture statically,
+# from Debian's packages unpacked into the build folder. -O2 rather than -O3:
+# GCC 12 warns falsely (-Wrestrict) inside std::string at -O3.
 cross_test() {
-    local target="$1" folder="build/cross/$1"
+    local target="$1" debian_arch="$2" folder="build/cross/$1"
     step "Cross build for $target (warnings are errors)"
+    scripts/ensure-packages.sh --unpack "$debian_arch" "$folder/target-packages" libmpfr-dev libgmp-dev
     cmake -S . -B "$folder" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$target-linux-gnu.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DKELVODRUM_WARNINGS_AS_ERRORS=ON \
-        -DKELVODRUM_BUILD_TESTS=ON >/dev/null
+        -DKELVODRUM_BUILD_TESTS=ON -DKELVODRUM_TARGET_PACKAGES="$root/$folder/target-packages" >/dev/null
     cmake --build "$folder" -j "$jobs"
     step "Unit tests on $target under qemu-user"
     ctest --test-dir "$folder" --output-on-failure --no-tests=error -j "$jobs"
     grep -h -A1 ': Skipped$' "$folder/Testing/Temporary/LastTest.log" || true
 }
-cross_test aarch64
-cross_test s390x
+cross_test aarch64 arm64
+cross_test s390x s390x

@@ -1,5 +1,6 @@
 #include "services/extended_real.h"
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 #include <utility>
@@ -18,7 +19,15 @@ struct Wide {
 
 constexpr std::uint64_t topBit = std::uint64_t{1} << 63;
 
-bool isZero(Wide w) { return (w.high | w.low) == 0; }
+// The x87 extended format's range as exponents of a normalised significand:
+// the largest finite value is (2^64 - 1) x 2^16320, just below 2^16384, and
+// the last bit of every value, subnormal ones included, weighs at least
+// 2^-16445 (the smallest normal value 2^-16382 has the significand's top bit
+// at that weight's 63rd place).
+constexpr std::int64_t largestExponent = 16384 - 64;
+constexpr std::int64_t smallestStepExponent = -16382 - 63;
+
+bool allZero(Wide w) { return (w.high | w.low) == 0; }
 
 Wide add(Wide a, Wide b) {
     const Wide sum{a.high + b.high, a.low + b.low};
@@ -51,7 +60,7 @@ bool bitAt(Wide w, int n) { return ((n >= 64 ? w.high >> (n - 64) : w.low >> n) 
 // Whether any of the lowest n bits is set, 0 <= n <= 128.
 bool anyBitBelow(Wide w, int n) {
     if (n == 0) return false;
-    if (n >= 128) return !isZero(w);
+    if (n >= 128) return !allZero(w);
     if (n > 64) return w.low != 0 || (w.high << (128 - n)) != 0;
     return n == 64 ? w.low != 0 : (w.low << (64 - n)) != 0;
 }
@@ -67,6 +76,38 @@ Wide multiply(std::uint64_t a, std::uint64_t b) {
     const std::uint64_t middle = (lowLow >> 32) + (lowHigh & lowHalf) + (highLow & lowHalf);
     return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
             (middle << 32) | (lowLow & lowHalf)};
+}
+
+// numerator x 2^64 / divisor for numerator < divisor, the divisor's top bit
+// set: the 64-bit quotient and the remainder. Schoolbook division in 32-bit
+// digits: each quotient digit is estimated with one 64-bit integer division by
+// the divisor's upper half and corrected at most twice (Knuth's algorithm D,
+// in the form of Hacker's Delight's divlu).
+struct QuotientAndRemainder {
+    std::uint64_t quotient;
+    std::uint64_t remainder;
+};
+
+QuotientAndRemainder divideShifted(std::uint64_t numerator, std::uint64_t divisor) {
+    constexpr std::uint64_t digitBase = std::uint64_t{1} << 32;
+    const std::uint64_t divisorHigh = divisor >> 32;
+    const std::uint64_t divisorLow = divisor & (digitBase - 1);
+    // One quotient digit of upper x 2^32 / divisor, where upper < divisor, and
+    // what remains of it.
+    const auto digit = [&](std::uint64_t upper) {
+        std::uint64_t estimate = upper / divisorHigh;
+        std::uint64_t estimateRemainder = upper - estimate * divisorHigh;
+        while (estimate >= digitBase || estimate * divisorLow > (estimateRemainder << 32)) {
+            --estimate;
+            estimateRemainder += divisorHigh;
+            if (estimateRemainder >= digitBase) break;
+        }
+        // Exact modulo 2^64, and the true remainder is below the divisor.
+        return QuotientAndRemainder{estimate, (upper << 32) - estimate * divisor};
+    };
+    const QuotientAndRemainder first = digit(numerator);
+    const QuotientAndRemainder second = digit(first.remainder);
+    return {(first.quotient << 32) | second.quotient, second.remainder};
 }
 
 // w / 2^n rounded to nearest, ties to even; n >= 0, and beyond 128 the
@@ -92,11 +133,25 @@ ExtendedReal::ExtendedReal(std::int64_t value) : negative_(value < 0) {
     exponent_ = -zeros;
 }
 
+ExtendedReal ExtendedReal::infinity(bool negative) {
+    ExtendedReal x(negative, topBit, 0);
+    x.kind_ = Kind::infinite;
+    return x;
+}
+
+ExtendedReal ExtendedReal::notANumber() {
+    // The x87 unit's default NaN, the "real indefinite".
+    ExtendedReal x(true, topBit | (topBit >> 1), 0);
+    x.kind_ = Kind::notANumber;
+    return x;
+}
+
 ExtendedReal ExtendedReal::fromDouble(double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const bool negative = (bits >> 63) != 0;
     const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
     std::uint64_t magnitude = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased == 0x7FF) return magnitude == 0 ? infinity(negative) : notANumber();
     int exponent = -1074;  // a subnormal's
     if (biased != 0) {
         magnitude |= std::uint64_t{1} << 52;
@@ -111,21 +166,37 @@ ExtendedReal ExtendedReal::rounded(bool negative, std::uint64_t high, std::uint6
                                    std::int64_t exponent) {
     const Wide magnitude{high, low};
     const int length = bitLength(magnitude);
-    if (length <= 64) {
-        const int spare = 64 - length;
-        return ExtendedReal(negative, magnitude.low << spare, static_cast<std::int32_t>(exponent - spare));
+    // The bits below the 64th from the top go, and so do those that weigh
+    // less than a subnormal's last bit.
+    const std::int64_t shift = std::max<std::int64_t>(length - 64, smallestStepExponent - exponent);
+    Wide kept = magnitude;
+    std::int64_t keptExponent = exponent;
+    if (shift > 0) {
+        kept = roundedShift(magnitude, shift);
+        keptExponent += shift;
+        // Below half the smallest subnormal: a zero of the result's sign.
+        if (allZero(kept)) return ExtendedReal(negative, 0, 0);
     }
-    std::int64_t shift = length - 64;
-    Wide kept = roundedShift(magnitude, shift);
-    if (kept.high != 0) {
-        // Rounding up carried into a 65th bit: the result is a power of two.
-        kept = {0, topBit};
-        ++shift;
+    // Normalised: rounding up may have carried into a 65th bit, and a
+    // subnormal has fewer than 64.
+    const int keptLength = bitLength(kept);
+    if (keptLength > 64) {
+        kept = shiftRight(kept, 1);  // a power of two: nothing is lost
+        ++keptExponent;
+    } else {
+        kept = shiftLeft(kept, 64 - keptLength);
+        keptExponent -= 64 - keptLength;
     }
-    return ExtendedReal(negative, kept.low, static_cast<std::int32_t>(exponent + shift));
+    if (keptExponent > largestExponent) return infinity(negative);
+    return ExtendedReal(negative, kept.low, static_cast<std::int32_t>(keptExponent));
 }
 
 ExtendedReal operator+(const ExtendedReal& a, const ExtendedReal& b) {
+    if (a.isNaN() || b.isNaN()) return ExtendedReal::notANumber();
+    if (a.isInfinite() || b.isInfinite()) {
+        if (a.isInfinite() && b.isInfinite() && a.negative_ != b.negative_) return ExtendedReal::notANumber();
+        return a.isInfinite() ? a : b;
+    }
     if (a.isZero()) return b.isZero() ? ExtendedReal(a.negative_ && b.negative_, 0, 0) : b;
     if (b.isZero()) return a;
 
@@ -152,13 +223,17 @@ ExtendedReal operator+(const ExtendedReal& a, const ExtendedReal& b) {
     const bool sameSign = a.negative_ == b.negative_;
     const Wide magnitude = sameSign ? add(largePart, smallPart) : subtract(largePart, smallPart);
     // An exact cancellation gives +0, as with rounding to nearest.
-    if (isZero(magnitude)) return ExtendedReal();
+    if (allZero(magnitude)) return ExtendedReal();
     return ExtendedReal::rounded(large.negative_, magnitude.high, magnitude.low,
                                  static_cast<std::int64_t>(large.exponent_) - 63);
 }
 
 ExtendedReal operator*(const ExtendedReal& a, const ExtendedReal& b) {
     const bool negative = a.negative_ != b.negative_;
+    if (a.isNaN() || b.isNaN()) return ExtendedReal::notANumber();
+    if (a.isInfinite() || b.isInfinite()) {
+        return a.isZero() || b.isZero() ? ExtendedReal::notANumber() : ExtendedReal::infinity(negative);
+    }
     if (a.isZero() || b.isZero()) return ExtendedReal(negative, 0, 0);
     const Wide product = multiply(a.significand_, b.significand_);
     return ExtendedReal::rounded(negative, product.high, product.low,
@@ -167,45 +242,46 @@ ExtendedReal operator*(const ExtendedReal& a, const ExtendedReal& b) {
 
 ExtendedReal operator/(const ExtendedReal& a, const ExtendedReal& b) {
     const bool negative = a.negative_ != b.negative_;
+    if (a.isNaN() || b.isNaN()) return ExtendedReal::notANumber();
+    if (a.isInfinite()) return b.isInfinite() ? ExtendedReal::notANumber() : ExtendedReal::infinity(negative);
+    if (b.isInfinite()) return ExtendedReal(negative, 0, 0);
+    if (b.isZero()) return a.isZero() ? ExtendedReal::notANumber() : ExtendedReal::infinity(negative);
     if (a.isZero()) return ExtendedReal(negative, 0, 0);
 
-    // Long division of the significands, one quotient bit at a time. Both are
-    // normalised, so their quotient lies between 1/2 and 2: its first bit has
-    // the weight 1, and 66 bits after it leave room for the rounding bits.
-    constexpr int fractionBits = 66;
+    // Both significands are normalised, so their quotient lies between 1/2
+    // and 2: an integer part of 0 or 1, then 64 fraction bits from one wide
+    // division, then two bits that tell where the remainder lies against half
+    // the divisor (its half bit and whether anything lies beyond).
     const std::uint64_t divisor = b.significand_;
-    std::uint64_t remainder = a.significand_;
-    Wide quotient;
-    if (remainder >= divisor) {
-        remainder -= divisor;
-        quotient.low = 1;
-    }
-    for (int i = 0; i < fractionBits; ++i) {
-        // The doubled remainder may need a 65th bit; it is then above the divisor.
-        const bool carry = (remainder & topBit) != 0;
-        remainder <<= 1;
-        const bool bit = carry || remainder >= divisor;
-        if (bit) remainder -= divisor;
-        quotient = shiftLeft(quotient, 1);
-        quotient.low |= bit ? 1 : 0;
-    }
-    // A remainder left over becomes one set bit below all the quotient bits.
-    quotient = shiftLeft(quotient, 1);
-    quotient.low |= remainder != 0 ? 1 : 0;
-    return ExtendedReal::rounded(negative, quotient.high, quotient.low,
-                                 static_cast<std::int64_t>(a.exponent_) - b.exponent_ - fractionBits - 1);
+    const std::uint64_t integerPart = a.significand_ >= divisor ? 1 : 0;
+    const QuotientAndRemainder fraction = divideShifted(a.significand_ - integerPart * divisor, divisor);
+    const std::uint64_t remainder = fraction.remainder;
+    const bool atLeastHalf = remainder >= divisor - remainder;
+    const bool beyondHalf = atLeastHalf ? remainder != divisor - remainder : remainder != 0;
+    const Wide quotient = shiftLeft({integerPart, fraction.quotient}, 2);
+    return ExtendedReal::rounded(negative, quotient.high,
+                                 quotient.low | (atLeastHalf ? 2 : 0) | (beyondHalf ? 1 : 0),
+                                 static_cast<std::int64_t>(a.exponent_) - b.exponent_ - 64 - 2);
 }
 
-ExtendedReal ExtendedReal::operator-() const { return ExtendedReal(!negative_, significand_, exponent_); }
+ExtendedReal ExtendedReal::operator-() const {
+    ExtendedReal negated = *this;
+    negated.negative_ = !negative_;
+    return negated;
+}
 
-std::weak_ordering operator<=>(const ExtendedReal& a, const ExtendedReal& b) {
+std::partial_ordering operator<=>(const ExtendedReal& a, const ExtendedReal& b) {
+    if (a.isNaN() || b.isNaN()) return std::partial_ordering::unordered;
     const auto signOf = [](const ExtendedReal& x) { return x.isZero() ? 0 : x.negative_ ? -1 : 1; };
     const int aSign = signOf(a);
     const int bSign = signOf(b);
     if (aSign != bSign) return aSign <=> bSign;
-    if (aSign == 0) return std::weak_ordering::equivalent;
-    const std::weak_ordering magnitude =
-        a.exponent_ != b.exponent_ ? a.exponent_ <=> b.exponent_ : a.significand_ <=> b.significand_;
+    if (aSign == 0) return std::partial_ordering::equivalent;
+    std::partial_ordering magnitude = a.isInfinite() <=> b.isInfinite();
+    if (magnitude == 0 && !a.isInfinite()) {
+        magnitude =
+            a.exponent_ != b.exponent_ ? a.exponent_ <=> b.exponent_ : a.significand_ <=> b.significand_;
+    }
     return aSign > 0 ? magnitude : 0 <=> magnitude;
 }
 
@@ -215,6 +291,9 @@ std::uint64_t ExtendedReal::ieeeBits(int fractionBits, int exponentBits) const {
 
     const int precision = fractionBits + 1;
     const std::int64_t maxBiased = (std::int64_t{1} << exponentBits) - 1;
+    const std::uint64_t infinityBits = signBit | (static_cast<std::uint64_t>(maxBiased) << fractionBits);
+    if (isInfinite()) return infinityBits;
+    if (isNaN()) return infinityBits | (std::uint64_t{1} << (fractionBits - 1));  // a quiet NaN
     // The value lies in [2^(exponent + 63), 2^(exponent + 64)).
     std::int64_t biased = static_cast<std::int64_t>(exponent_) + 63 + (maxBiased >> 1);
     std::int64_t shift = 64 - precision;
@@ -232,7 +311,7 @@ std::uint64_t ExtendedReal::ieeeBits(int fractionBits, int exponentBits) const {
         kept >>= 1;
         ++biased;
     }
-    if (biased >= maxBiased) return signBit | (static_cast<std::uint64_t>(maxBiased) << fractionBits);
+    if (biased >= maxBiased) return infinityBits;
     const std::uint64_t fractionMask = (std::uint64_t{1} << fractionBits) - 1;
     return signBit | (static_cast<std::uint64_t>(biased) << fractionBits) | (kept & fractionMask);
 }
@@ -244,6 +323,7 @@ float ExtendedReal::toFloat() const {
 double ExtendedReal::toDouble() const { return std::bit_cast<double>(ieeeBits(52, 11)); }
 
 std::optional<std::int64_t> ExtendedReal::nearestInteger() const {
+    if (kind_ != Kind::finite) return std::nullopt;
     if (isZero()) return 0;
     // From 2^64 on the value is beyond the range whatever its sign.
     if (exponent_ > 0) return std::nullopt;

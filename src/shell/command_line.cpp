@@ -252,7 +252,14 @@ std::string_view usageText() {
            "by that signal (130 for Ctrl+C). See kelvodrum(6).\n";
 }
 
-std::string versionText() { return std::string("kelvodrum ") + KELVODRUM_VERSION + "\n"; }
+std::string versionText() {
+    return std::string("kelvodrum ") + KELVODRUM_VERSION +
+           "\n"
+           "Copyright (C) 2026 The Kelvodrum developers\n"
+           "License MIT: <https://opensource.org/license/mit>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 std::string usageErrorText(std::string_view problem) {
     return "kelvodrum: " + std::string(problem) + "\nTry 'kelvodrum --help' for more information.\n";

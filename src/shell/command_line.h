@@ -55,7 +55,8 @@ std::optional<std::int64_t> parseWholeNumber(std::string_view text);
 // What --help prints: the manual's synopsis in brief.
 std::string_view usageText();
 
-// What --version prints: the program's name and version, one line.
+// What --version prints: the program's name and version, then its copyright
+// and licence in the lines GNU programs print.
 std::string versionText();
 
 // The two lines after a usage error: what is wrong, then where to look.

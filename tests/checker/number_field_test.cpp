@@ -75,8 +75,9 @@ TEST(FieldValueTest, ExponentsFarOutStayFarOut) {
     EXPECT_GT(fieldValue("1E5000"), int64Max);
     EXPECT_GT(fieldValue("1E28"), fieldValue("9.99999999999999999E27"));
     EXPECT_LT(fieldValue("-1E5000"), -int64Max);
-    EXPECT_GT(fieldValue("1E-5000"), ExtendedReal());
-    EXPECT_LT(fieldValue("1E-5000"), fieldValue("1E-4999"));
+    EXPECT_GT(fieldValue("1E-4000"), ExtendedReal());
+    EXPECT_LT(fieldValue("1E-4000"), fieldValue("1E-3999"));
+    EXPECT_EQ(fieldValue("1E-5000"), ExtendedReal());  // below the smallest subnormal
     EXPECT_EQ(fieldValue("0E5000"), ExtendedReal());
     EXPECT_EQ(toInt32(fieldValue("1E999999999999")), int32Min);
     EXPECT_EQ(toInt32(fieldValue("-1E5000")), int32Min);

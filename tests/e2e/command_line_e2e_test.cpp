@@ -147,7 +147,7 @@ TEST_F(CommandLineE2eTest, ExitStatusesWithNoTerminalAtAll) {
     const std::string usageHint = "kelvodrum: .*\nTry 'kelvodrum --help' for more information.\n";
     const std::vector<Case> cases = {
         {{"--help"}, 0, "Usage: kelvodrum [^]*generate[^]*check[^]*", ""},
-        {{"-V"}, 0, "kelvodrum [0-9]+\\.[0-9]+\\.[0-9]+\n", ""},
+        {{"-V"}, 0, "kelvodrum [0-9]+\\.[0-9]+\\.[0-9]+\nCopyright \\(C\\) [^]*", ""},
         {{"generate", "--years", "0"}, 2, "", usageHint},
         {{"generate", "--at", "2002-02-30 00:00:00"}, 2, "", usageHint},
         {{"check", "--frob"}, 2, "", usageHint},

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Builds the Debian package with dpkg-buildpackage and checks it the way a
-# maintainer and a user's machine meet it: lintian and hardening-check, the
-# same bytes from two builds in two folders, its control fields and files,
-# one version in the package, the manual, CMake and the program, and, as
-# root, installing it, its manual through man and apropos, the installed
-# program started once in a terminal and left with X, and purging it.
+# Builds the Debian package and checks it with Debian's own tools, the way a
+# maintainer, Debian's archive and CI, and a user's machine meet it:
+# - the source package, from the upstream tarball that debian/make-orig-tarball
+#   makes, and the binary package with its tests run (dh_auto_test); again,
+#   binary only with the nocheck profile, in a folder of another name and
+#   depth: the same bytes;
+# - lintian on the source package and on the binary packages of both builds
+#   below, hardening-check on the program;
+# - its control fields and files, one version in the package, the manual,
+#   CMake and the program, the manual clean for mandoc -Tlint and groff -ww;
+# - the package cross-built for arm64 (nocheck): its program, under
+#   qemu-user, writes the same bytes as the amd64 one;
+# - as root: installing it, its autopkgtest (debian/tests) with the null
+#   runner, its manual through man and apropos, and purging it.
 #
 #   package_test.sh [parallel jobs]
 #
@@ -17,10 +25,13 @@ jobs="${1:-$(nproc)}"
 started=$SECONDS
 
 missing=()
-for tool in dpkg-buildpackage dpkg-deb dpkg-parsechangelog dh lintian hardening-check readelf script \
-    groff man lexgrog mandb apropos git; do
+for tool in dpkg-buildpackage dpkg-deb dpkg-parsechangelog dpkg-source dh lintian hardening-check readelf \
+    script groff mandoc man lexgrog mandb apropos git xz autopkgtest aarch64-linux-gnu-g++ qemu-aarch64; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
+# The cross build's dpkg-shlibdeps reads the arm64 C++ runtime's shlibs files.
+dpkg-query -W -f='${Status}' libstdc++6:arm64 2>/dev/null | grep -q 'install ok installed' ||
+    missing+=("libstdc++6:arm64")
 if [ ${#missing[@]} -ne 0 ]; then
     echo "FAIL: the package check cannot run without: ${missing[*]} (scripts/test.sh installs them)" >&2
     exit 1
@@ -46,40 +57,54 @@ stop() {
 }
 
 # --- Two builds from copies of the tracked files, in folders of different
-# names and depths. Settings from the caller's environment that would change
-# the package (a time stamp, build options, another compiler or flags) are
-# left out, so the package is the one anyone gets from this tree.
+# names and depths: the source and binary packages with the tests, then the
+# binary package alone with the nocheck profile. Settings from the caller's
+# environment that would change the package (a time stamp, build options,
+# another compiler or flags) are left out, so the package is the one anyone
+# gets from this tree.
 copy_sources() {
     mkdir -p "$1"
     git -C "$source_root" ls-files -z | (cd "$source_root" && while IFS= read -r -d '' file; do
         if [ -e "$file" ] || [ -L "$file" ]; then printf '%s\0' "$file"; fi  # deleted files are not copied
     done | tar --null -T - -cf -) | tar -xf - -C "$1"
 }
+# build_package <tree> <log> <DEB_BUILD_OPTIONS> [dpkg-buildpackage options...]
 build_package() {
-    (cd "$1" && env -u SOURCE_DATE_EPOCH -u DEB_BUILD_OPTIONS -u DEB_BUILD_PROFILES -u CC -u CXX \
-        -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS -u MAKEFLAGS \
-        dpkg-buildpackage -us -uc -b -j"$jobs") >"$2" 2>&1 || {
-        tail -40 "$2" >&2
-        stop "dpkg-buildpackage failed in $1 (log above)"
+    local tree="$1" log="$2" build_options="$3"
+    shift 3
+    (cd "$tree" && env -u SOURCE_DATE_EPOCH -u DEB_BUILD_PROFILES -u CC -u CXX \
+        -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS -u MAKEFLAGS DEB_BUILD_OPTIONS="$build_options" \
+        dpkg-buildpackage -us -uc -j"$jobs" "$@") >"$log" 2>&1 || {
+        tail -40 "$log" >&2
+        stop "dpkg-buildpackage $* failed in $tree (log above)"
     }
 }
 git -C "$source_root" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
     stop "$source_root is not a git working tree: the package is built from the files git tracks"
+version="$(dpkg-parsechangelog -l "$source_root/debian/changelog" -S Version)"
+upstream_version="${version%-*}"
+arch="$(dpkg --print-architecture)"
 first="$scratch/first"
 second="$scratch/second/elsewhere"
-copy_sources "$first/kelvodrum"
+first_tree="$first/kelvodrum-$upstream_version"
+copy_sources "$first_tree"
 copy_sources "$second/kelvodrum-copy"
-build_package "$first/kelvodrum" "$scratch/first.log"
-build_package "$second/kelvodrum-copy" "$scratch/second.log"
+"$source_root/debian/make-orig-tarball" "$first" >/dev/null
+build_package "$first_tree" "$scratch/first.log" ""
+build_package "$second/kelvodrum-copy" "$scratch/second.log" nocheck -b -Pnocheck
 
-version="$(dpkg-parsechangelog -l "$source_root/debian/changelog" -S Version)"
-arch="$(dpkg --print-architecture)"
 deb="$first/kelvodrum_${version}_${arch}.deb"
 changes="$first/kelvodrum_${version}_${arch}.changes"
-[ -f "$deb" ] && [ -f "$changes" ] || stop "no $(basename "$deb") with its .changes; built: $(ls "$first")"
-echo "package: $(basename "$deb")"
+dsc="$first/kelvodrum_${version}.dsc"
+[ -f "$deb" ] && [ -f "$changes" ] && [ -f "$dsc" ] ||
+    stop "no $(basename "$deb") with its .changes and .dsc; built: $(ls "$first")"
+echo "packages: $(cd "$first" && ls -- *.dsc *.deb | tr '\n' ' ')"
+tests_run="$(grep -E '^[0-9]+% tests passed' "$scratch/first.log" || true)"
+[ -n "$tests_run" ] || fail "the build with the tests ran none (dh_auto_test)"
+echo "dh_auto_test in the package build: $tests_run"
 
 # --- Reproducible: both builds give the same packages, byte for byte
+# (with and without the tests, which must not change the package either).
 first_debs="$(cd "$first" && ls -- *.deb)"
 second_debs="$(cd "$second" && ls -- *.deb)"
 if [ "$first_debs" != "$second_debs" ]; then
@@ -94,17 +119,34 @@ else
     done
 fi
 
-# --- lintian on the .changes (the packages and the .buildinfo with it)
-lintian_options=(--pedantic --display-info --fail-on error,warning)
+# --- The package cross-built for arm64, without its tests, which could not
+# run here
+cross="$scratch/arm64"
+copy_sources "$cross/kelvodrum-$upstream_version"
+build_package "$cross/kelvodrum-$upstream_version" "$scratch/arm64.log" nocheck -b -a arm64 -Pnocheck
+cross_deb="$cross/kelvodrum_${version}_arm64.deb"
+cross_changes="$cross/kelvodrum_${version}_arm64.changes"
+[ -f "$cross_deb" ] && [ -f "$cross_changes" ] || stop "no $(basename "$cross_deb"); built: $(ls "$cross")"
+[ "$(dpkg-deb -f "$cross_deb" Architecture)" = arm64 ] || fail "$(basename "$cross_deb") is not for arm64"
+echo "cross-built: $(basename "$cross_deb"), Depends: $(dpkg-deb -f "$cross_deb" Depends)"
+
+# --- lintian on the source package, the binary packages and the .buildinfo
+# of both architectures, every tag shown; any tag fails, save the overrides
+# below, whose reasons are in the files
+lintian_options=(--pedantic --display-info --display-experimental --fail-on error,warning,info,pedantic,experimental)
 [ "$(id -u)" -ne 0 ] || lintian_options+=(--allow-root)
-echo "lintian ${lintian_options[*]} $(basename "$changes"):"
-lintian_status=0
-lintian_output="$(lintian "${lintian_options[@]}" "$changes" 2>&1)" || lintian_status=$?
-sed 's/^/  /' <<<"${lintian_output:-(no tags)}"
-if [ "$lintian_status" -ne 0 ] || grep -q '^[EW]: ' <<<"$lintian_output"; then
-    fail "lintian reports errors or warnings (status $lintian_status)"
-fi
-echo "lintian overrides in the package, with their reasons:"
+for checked in "$changes" "$cross_changes"; do
+    echo "lintian ${lintian_options[*]} $(basename "$checked"):"
+    lintian_status=0
+    lintian_output="$(lintian "${lintian_options[@]}" "$checked" 2>&1)" || lintian_status=$?
+    sed 's/^/  /' <<<"${lintian_output:-(no tags)}"
+    if [ "$lintian_status" -ne 0 ] || grep -q '^[EWIPXC]: ' <<<"$lintian_output"; then
+        fail "lintian reports tags for $(basename "$checked") (status $lintian_status)"
+    fi
+done
+echo "lintian overrides, with their reasons: in the source package (debian/source/lintian-overrides)"
+sed 's/^/  /' "$first_tree/debian/source/lintian-overrides"
+echo "and in the binary package"
 dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/lintian/overrides/kelvodrum | sed 's/^/  /'
 
 root="$scratch/root"
@@ -170,7 +212,6 @@ cmp -s <(zcat "$root/usr/share/doc/kelvodrum/changelog.gz") "$source_root/CHANGE
 # --- One version: the package's upstream part, CMake's project, the manual
 # and, where the program answers --version, the program
 manual="$root/usr/share/man/man6/kelvodrum.6.gz"
-upstream_version="${version%-*}"
 cmake_version="$(sed -n 's/^project(kelvodrum VERSION \([0-9.]*\).*/\1/p' "$source_root/CMakeLists.txt")"
 manual_version="$(zcat "$manual" | sed -n 's/^\.TH .*"Kelvodrum \([^"]*\)".*/\1/p')"
 [ "$cmake_version" = "$upstream_version" ] ||
@@ -187,44 +228,74 @@ else
 fi
 echo "version: $upstream_version (package $version, CMake, manual)"
 
-# --- The manual renders without a single groff warning, in section 6, and
-# its NAME line gives apropos the word "lottery"
+# --- The manual renders without a single warning from groff or mandoc's
+# lint, in section 6, and its NAME line gives apropos the word "lottery"
 warnings="$(zcat "$manual" | groff -man -ww -z 2>&1)"
 [ -z "$warnings" ] || fail "groff warns about the manual page: $warnings"
+warnings="$(zcat "$manual" | mandoc -Tlint 2>&1)" || fail "mandoc -Tlint warns about the manual page: $warnings"
+echo "manual: groff -man -ww and mandoc -Tlint have nothing to say"
 zcat "$manual" | grep -q '^\.TH KELVODRUM 6 ' || fail "the manual page is not in section 6"
 whatis_entry="$(lexgrog "$manual" 2>&1)" || true
 grep -q 'kelvodrum - .*lottery' <<<"$whatis_entry" || fail "the manual's NAME line does not mention lottery: $whatis_entry"
 
-# --- A program started once in a terminal: the menu, then X, status 0
-run_in_terminal() {
-    local program="$1" keys="$scratch/keys" screen="$scratch/screen" runner status menu_shown=no
-    rm -f "$keys" "$screen"
-    mkfifo "$keys"
-    exec 3<>"$keys"  # held open so the terminal's input never ends early
-    (cd "$scratch" && TERM=xterm-256color timeout 20 script -qefc "$(printf '%q' "$program")" "$screen" \
-        <"$keys" >/dev/null 2>&1) &
-    runner=$!
-    for _ in $(seq 1 100); do
-        if grep -q "Exit" "$screen" 2>/dev/null; then
-            menu_shown=yes
-            break
-        fi
-        sleep 0.1
+# --- The autopkgtest's cases, run with a given program: the command line's
+# files and the full-screen program in a terminal (debian/tests)
+run_package_tests() {
+    local program="$1" test
+    for test in command-line full-screen; do
+        KELVODRUM="$program" "$first_tree/debian/tests/$test" >"$scratch/$test.log" 2>&1 ||
+            fail "debian/tests/$test with $program: $(tail -5 "$scratch/$test.log")"
     done
-    [ "$menu_shown" = yes ] || fail "$program showed no menu within 10 seconds"
-    printf x >&3
-    status=0
-    wait "$runner" || status=$?
-    exec 3>&-
-    [ "$status" -eq 0 ] || fail "$program ended with status $status after X"
 }
 
-# --- Installed, found, started and purged: root only
+# --- The arm64 program under qemu-user: the autopkgtest's cases against the
+# same expected files, and the same bytes as the amd64 program for more seeds
+# and clock readings
+cross_root="$scratch/arm64-root"
+dpkg -x "$cross_deb" "$cross_root"
+cross_program="$scratch/kelvodrum-arm64"
+# The libraries of the cross compiler's tree first, as in the cross-built
+# unit tests (cmake/toolchains/debian-cross.cmake).
+printf '#!/bin/sh\nexec qemu-aarch64 -L /usr/aarch64-linux-gnu -E LD_LIBRARY_PATH=/lib %q "$@"\n' \
+    "$cross_root/usr/games/kelvodrum" >"$cross_program"
+chmod +x "$cross_program"
+run_package_tests "$cross_program"
+same_bytes=0
+while IFS='|' read -r -a arguments; do
+    for side in amd64 arm64; do
+        mkdir -p "$scratch/same/$side"
+        program="$extracted_program"
+        [ "$side" = amd64 ] || program="$cross_program"
+        (cd "$scratch/same/$side" && "$program" generate "${arguments[@]}" years.DAT >summary &&
+            "$program" check years.DAT report.chk >>summary) || fail "$side: generate ${arguments[*]} failed"
+    done
+    if diff -r "$scratch/same/amd64" "$scratch/same/arm64" >/dev/null; then
+        same_bytes=$((same_bytes + 1))
+    else
+        fail "generate ${arguments[*]}: the arm64 program writes other bytes than the amd64 one"
+    fi
+    rm -rf "$scratch/same"
+done <<'CASES'
+--seed|0
+--seed|2147483647
+--years|2|--seed|-1
+--at|2000-02-29 00:00:00.001
+--at|2002-09-11 09:11:00.911
+--at|2024-12-31 23:59:59.999
+--at|1970-01-01 00:00:00
+--at|2038-01-19 03:14:08.500
+--at|2107-06-15 12:34:56.789
+CASES
+echo "arm64 under qemu: the autopkgtest's cases pass, and $same_bytes more runs of generate and check" \
+    "write the same bytes as on amd64"
+
+# --- Installed, its autopkgtest, found, and purged: root only
 if [ "$(id -u)" -ne 0 ]; then
-    echo "SKIPPED (needs root): installing with dpkg -i, man 6 kelvodrum and apropos on the installed" \
-        "manual, the installed program and dpkg --purge; they run when the test command runs as root." \
-        "The program from the package's files is started instead."
-    run_in_terminal "$extracted_program"
+    echo "SKIPPED (needs root): installing with dpkg -i, the autopkgtest with the null runner (it installs" \
+        "the package here), man 6 kelvodrum and apropos on the installed manual, and dpkg --purge; they run" \
+        "when the test command runs as root. The autopkgtest's cases run with the program from the package's" \
+        "files instead."
+    run_package_tests "$extracted_program"
 else
     # What dpkg knows of kelvodrum: nothing, or its status (installed, or
     # configuration files left after a removal).
@@ -241,12 +312,23 @@ else
     mapfile -t package_files < <(dpkg -L kelvodrum)
     [ -x /usr/games/kelvodrum ] || fail "/usr/games/kelvodrum is not installed"
 
+    # The tests of debian/tests, as Debian's CI runs them, here on this
+    # machine itself (the null runner), with the source package and the
+    # package just built.
+    autopkgtest_status=0
+    autopkgtest --output-dir "$scratch/autopkgtest" "$dsc" "$deb" -- null >"$scratch/autopkgtest.log" 2>&1 ||
+        autopkgtest_status=$?
+    echo "autopkgtest $(basename "$dsc") $(basename "$deb") -- null: status $autopkgtest_status"
+    sed 's/^/  /' "$scratch/autopkgtest/summary" 2>/dev/null || true
+    if [ "$autopkgtest_status" -ne 0 ]; then
+        tail -30 "$scratch/autopkgtest.log" >&2
+        fail "autopkgtest failed (status $autopkgtest_status)"
+    fi
+
     page="$(MANPAGER=cat MANWIDTH=80 man 6 kelvodrum 2>&1)" || fail "man 6 kelvodrum failed: $page"
     grep -q 'lottery' <<<"$page" || fail "man 6 kelvodrum shows no manual: $(head -5 <<<"$page")"
     mandb -q || fail "mandb could not update the manual index"
     apropos lottery 2>/dev/null | grep -q '^kelvodrum (6)' || fail "apropos lottery does not find kelvodrum (6)"
-
-    run_in_terminal /usr/games/kelvodrum
 
     dpkg --purge kelvodrum >"$scratch/purge.log" 2>&1 || {
         cat "$scratch/purge.log" >&2

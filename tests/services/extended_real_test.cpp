@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <compare>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -22,7 +23,14 @@ void expectParts(const ExtendedReal& x, const Parts& expected) {
     EXPECT_EQ(x.exponent(), expected.exponent);
 }
 
-ExtendedReal powerOfTwo(int n) { return ExtendedReal::fromDouble(std::ldexp(1.0, n)); }
+// 2^n anywhere in the format's range, in exact steps.
+ExtendedReal powerOfTwo(int n) {
+    const auto step = [](int k) { return ExtendedReal::fromDouble(std::ldexp(1.0, k)); };
+    ExtendedReal x(1);
+    for (; n > 1000; n -= 1000) x = x * step(1000);
+    for (; n < -1000; n += 1000) x = x * step(-1000);
+    return x * step(n);
+}
 ExtendedReal integer(std::int64_t value) { return ExtendedReal(value); }
 
 constexpr std::uint64_t top = std::uint64_t{1} << 63;
@@ -144,6 +152,80 @@ TEST(ExtendedRealTest, NearestIntegerRoundsHalvesToEven) {
         {powerOfTwo(1000), std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(c.value.nearestInteger(), c.nearest) << c.value.toDouble();
+}
+
+// The x87 extended format's range: the largest finite value is
+// (2^64 - 1) x 2^16320, the smallest normal one 2^-16382, and subnormal ones
+// go down in steps of 2^-16445.
+const ExtendedReal largest = (powerOfTwo(16383) - powerOfTwo(16319)) * integer(2);
+const ExtendedReal smallestSubnormal = powerOfTwo(-16445);
+
+TEST(ExtendedRealTest, ResultsBeyondTheLargestValueAreInfinite) {
+    expectParts(largest, {false, ~std::uint64_t{0}, 16320});
+    // Once the exponent wrapped around here and gave a tiny number.
+    EXPECT_TRUE((powerOfTwo(16383) + powerOfTwo(16383)).isInfinite());
+    // Half the last place of the largest value is a tie, and its significand
+    // is odd: it rounds up, beyond the range. A quarter rounds down.
+    EXPECT_TRUE((largest + powerOfTwo(16319)).isInfinite());
+    EXPECT_EQ(largest + powerOfTwo(16318), largest);
+    const ExtendedReal negativeOverflow = -largest * integer(2);
+    EXPECT_TRUE(negativeOverflow.isInfinite() && negativeOverflow.negative());
+    EXPECT_TRUE((powerOfTwo(10000) * powerOfTwo(10000)).isInfinite());
+    EXPECT_TRUE((powerOfTwo(16000) / powerOfTwo(-1000)).isInfinite());
+    EXPECT_EQ(powerOfTwo(16000) * powerOfTwo(383), powerOfTwo(16383));
+}
+
+TEST(ExtendedRealTest, ResultsBelowTheSmallestNormalValueLoseBitsThenBecomeZero) {
+    expectParts(powerOfTwo(-16382), {false, top, -16445});
+    expectParts(powerOfTwo(-16382) / integer(2), {false, top, -16446});
+    expectParts(smallestSubnormal, {false, top, -16508});
+    // Half the smallest subnormal is a tie between it and the even zero;
+    // three quarters of it round up to it. Zeros keep the sign.
+    expectParts(smallestSubnormal / integer(2), {false, 0, 0});
+    expectParts(-smallestSubnormal / integer(2), {true, 0, 0});
+    EXPECT_EQ(smallestSubnormal * integer(3) / integer(4), smallestSubnormal);
+    expectParts(powerOfTwo(-10000) * powerOfTwo(-10000), {false, 0, 0});
+    // 2^-16383 keeps 63 bits: 2^-16446 beyond it is half a step, a tie that
+    // goes to the even step; one and a half steps go up to two.
+    const ExtendedReal subnormal = powerOfTwo(-16383);
+    EXPECT_EQ(subnormal * (integer(1) + powerOfTwo(-63)), subnormal);
+    EXPECT_EQ(subnormal * (integer(1) + integer(3) * powerOfTwo(-63)), subnormal + powerOfTwo(-16444));
+    // A subnormal operand takes part with its exact value.
+    EXPECT_EQ(smallestSubnormal * powerOfTwo(16000) * powerOfTwo(445), integer(1));
+}
+
+TEST(ExtendedRealTest, DivisionByZeroIsInfiniteAndUndefinedResultsAreNan) {
+    const ExtendedReal infinity = ExtendedReal::fromDouble(std::numeric_limits<double>::infinity());
+    const ExtendedReal zero = integer(0);
+    struct Case {
+        ExtendedReal value;
+        bool infinite;
+        bool negative;
+    };
+    const Case infinities[] = {
+        {integer(1) / zero, true, false},      {integer(-1) / zero, true, true},
+        {integer(1) / -zero, true, true},      {infinity / zero, true, false},
+        {infinity + integer(1), true, false},  {-infinity * integer(2), true, true},
+        {integer(1) / infinity, false, false}, {integer(-1) / infinity, false, true},
+    };
+    for (const Case& c : infinities) {
+        EXPECT_EQ(c.value.isInfinite(), c.infinite);
+        EXPECT_EQ(c.value.isZero(), !c.infinite);
+        EXPECT_EQ(c.value.negative(), c.negative);
+    }
+    for (const ExtendedReal& nan : {zero / zero, infinity / infinity, infinity - infinity, zero * infinity,
+                                    (zero / zero) + integer(1)}) {
+        EXPECT_TRUE(nan.isNaN());
+        EXPECT_FALSE(nan == nan);
+        EXPECT_EQ(nan <=> integer(1), std::partial_ordering::unordered);
+        EXPECT_TRUE(std::isnan(nan.toDouble()));
+        EXPECT_EQ(nan.nearestInteger(), std::nullopt);
+    }
+    EXPECT_EQ(infinity.toDouble(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ((-infinity).toFloat(), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(infinity.nearestInteger(), std::nullopt);
+    EXPECT_GT(infinity, largest);
+    EXPECT_LT(-infinity, -largest);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <limits>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -167,6 +170,26 @@ TEST(LocalTimeTextTest, OnlyDatesAndTimesThatExist) {
         "2002-10-05 12:00:00.1234", "2002-10-05T12:00:00", "2002-1-05 12:00:00",
         "2002-10-05 12:00:0a",      "+002-10-05 12:00:00", ""};
     for (const std::string& text : bad) EXPECT_FALSE(parseLocalTime(text)) << text;
+}
+
+TEST(VersionTextTest, CopyrightAndLicenceAsGnuProgramsPrintThem) {
+    const std::string text = versionText();
+    std::smatch parts;
+    ASSERT_TRUE(
+        std::regex_match(text, parts,
+                         std::regex("kelvodrum [0-9]+\\.[0-9]+\\.[0-9]+\n"
+                                    "Copyright \\(C\\) ([0-9]{4} [^\n]+)\n"
+                                    "License MIT: <https://[^\n]+>\\.\n"
+                                    "This is free software: you are free to change and redistribute it\\.\n"
+                                    "There is NO WARRANTY, to the extent permitted by law\\.\n")))
+        << text;
+
+    // The year and the holders are those of the licence the sources carry.
+    std::ifstream licence(KELVODRUM_SOURCE_DIR "/LICENSE");
+    std::stringstream licenceText;
+    licenceText << licence.rdbuf();
+    EXPECT_NE(licenceText.str().find("\nCopyright (c) " + parts[1].str() + "\n"), std::string::npos)
+        << "LICENSE does not say: Copyright (c) " << parts[1];
 }
 
 }  // namespace

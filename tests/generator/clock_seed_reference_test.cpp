@@ -1,41 +1,38 @@
-// The clock seed's extended steps against the x87 extended format.
+// The clock seed's extended steps against the references: MPFR on every
+// machine, and the x87 unit, which first computed them in long double, where
+// there is one.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <limits>
 #include <random>
-#include <string>
 
 #include "generator/clock_seed.h"
-#include "services/x87_reference.h"
+#include "services/reference_numbers.h"
 
 namespace kelvodrum {
 namespace {
 
-#ifdef KELVODRUM_X87_REFERENCE
+using testing::comparisonRounds;
 
-using testing::sameBits;
-using testing::x87Rounds;
-
-// The clock seed's extended steps as they were first written with long double.
-long double referenceSeconds(std::int64_t milliseconds) {
-    return static_cast<long double>(milliseconds) / 1000.0L;
+// The clock seed's extended steps as they were first written.
+template <typename Number>
+double referenceCombination(const SeedTerms& terms, const Number& t2, double u6) {
+    Number g = t2 * Number::fromDouble(u6);
+    g = g + Number::fromInteger(1);
+    g = Number::fromDouble(terms.f) * g;
+    g = g + Number::fromDouble(terms.e);
+    return g.toDouble();
 }
 
-double referenceCombination(const SeedTerms& terms, long double t2, double u6) {
-    long double g = t2 * static_cast<long double>(u6);
-    g = g + 1.0L;
-    g = static_cast<long double>(terms.f) * g;
-    g = g + static_cast<long double>(terms.e);
-    return static_cast<double>(g);
-}
+template <typename Number>
+class ClockSeedAgainst : public ::testing::Test {};
+TYPED_TEST_SUITE(ClockSeedAgainst, testing::ReferenceNumbers, testing::ReferenceName);
 
-TEST(ClockSeedAgainstX87, StepsOverRandomReadings) {
+TYPED_TEST(ClockSeedAgainst, StepsOverRandomReadings) {
     std::mt19937_64 engine(86399999);
-    for (int i = 0; i < x87Rounds; ++i) {
+    for (int i = 0; i < comparisonRounds; ++i) {
         const std::int64_t milliseconds = static_cast<std::int64_t>(engine() % 86400000);
         const LocalDateTime time{2026,
                                  11,
@@ -45,8 +42,8 @@ TEST(ClockSeedAgainstX87, StepsOverRandomReadings) {
                                  static_cast<int>(milliseconds / 1000 % 60),
                                  static_cast<int>(milliseconds % 1000)};
         const ExtendedReal t2 = secondsSinceMidnight(time);
-        const long double referenceT2 = referenceSeconds(milliseconds);
-        ASSERT_TRUE(sameBits(t2, referenceT2)) << milliseconds;
+        const TypeParam referenceT2 = TypeParam::fromInteger(milliseconds) / TypeParam::fromInteger(1000);
+        ASSERT_TRUE(referenceT2.sameBitsAs(t2)) << milliseconds;
 
         // Terms in the ranges the calendar gives: F up to the year plus the
         // day, E up to C squared.
@@ -60,12 +57,6 @@ TEST(ClockSeedAgainstX87, StepsOverRandomReadings) {
                                               static_cast<std::int64_t>(std::nearbyint(g)))));
     }
 }
-
-#else
-
-TEST(ClockSeedAgainstX87, ComparedWithTheX87Unit) { GTEST_SKIP() << testing::noX87Reference; }
-
-#endif
 
 }  // namespace
 }  // namespace kelvodrum
