@@ -7,8 +7,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
-scripts/ensure-packages.sh cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
-    libbenchmark-dev libvterm-dev strace
+# The packages of the build, the tests' support and the benchmarks, as
+# debian/control declares them.
+scripts/ensure-packages.sh -P pkg.kelvodrum.tools
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVODRUM_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build build/bench -j "$(nproc)"
 for bench in build/bench/bench/*_bench; do

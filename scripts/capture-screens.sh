@@ -6,8 +6,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-"$root/scripts/ensure-packages.sh" cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev \
-    libvterm-dev faketime
+# The build and the tests' packages, as debian/control declares them.
+"$root/scripts/ensure-packages.sh"
 cmake -S "$root" -B "$root/build/capture" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKELVODRUM_BUILD_TESTS=ON >/dev/null
 cmake --build "$root/build/capture" --target capture_screens kelvodrum >/dev/null

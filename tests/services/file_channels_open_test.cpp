@@ -47,9 +47,9 @@ protected:
 
 TEST_F(FileChannelsOpen, FailuresOfTheRealSystemGiveTheirErrorNumbers) {
     folder.write("data.DAT", "101  911\r\n");
-    ::mkdir(folder.path("folder").c_str(), 0777);
-    ::symlink("loop", folder.path("loop").c_str());
-    ::mkfifo(folder.path("fifo").c_str(), 0666);
+    ASSERT_EQ(::mkdir(folder.path("folder").c_str(), 0777), 0);
+    ASSERT_EQ(::symlink("loop", folder.path("loop").c_str()), 0);
+    ASSERT_EQ(::mkfifo(folder.path("fifo").c_str(), 0666), 0);
     const struct {
         Direction direction;
         std::string name;
