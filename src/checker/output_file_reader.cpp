@@ -258,15 +258,16 @@ private:
             return true;
         }
         bool goesOn = true;
-        const std::uint64_t end = readRegularRanges(
-            channel_, from, to, ranges, plan_.classify, entryCount_ + 1, plan_.entryLimit - entryCount_,
-            [&](std::int32_t lastIndex, std::span<const Hit> hits, std::uint64_t rangeEnd) {
-                // The channel's position follows the ranges, for the progress
-                // shown meanwhile.
-                channel_.resumeAt(rangeEnd);
-                goesOn = handOver(lastIndex, hits);
-                return goesOn;
-            });
+        const RangeSpan span{from, to, entryCount_ + 1, plan_.entryLimit - entryCount_};
+        const std::uint64_t end =
+            readRegularRanges(channel_, span, ranges, plan_.classify,
+                              [&](std::int32_t lastIndex, std::span<const Hit> hits, std::uint64_t rangeEnd) {
+                                  // The channel's position follows the ranges, for the progress
+                                  // shown meanwhile.
+                                  channel_.resumeAt(rangeEnd);
+                                  goesOn = handOver(lastIndex, hits);
+                                  return goesOn;
+                              });
         if (goesOn && end != from) channel_.resumeAt(end);
         // Ranges that stopped at a line that is not regular are tried again
         // further on, once this thread has read on by as much as the workers

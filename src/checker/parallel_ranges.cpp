@@ -269,16 +269,15 @@ private:
 
 }  // namespace
 
-std::uint64_t readRegularRanges(InputChannel& channel, std::uint64_t from, std::uint64_t to,
-                                const RangePlan& plan, ByteClassifier classify, std::int32_t firstIndex,
-                                std::int32_t maxLines, const RangeTaker& take) {
-    if (plan.threads == 0 || plan.rangeBytes == 0 || to <= from) return from;
+std::uint64_t readRegularRanges(InputChannel& channel, const RangeSpan& span, const RangePlan& plan,
+                                ByteClassifier classify, const RangeTaker& take) {
+    if (plan.threads == 0 || plan.rangeBytes == 0 || span.to <= span.from) return span.from;
     try {
-        RangeReading reading(channel, from, to, plan, classify);
-        if (!reading.startWorkers(plan.threads)) return from;
-        return reading.handOver(firstIndex, maxLines, take);
+        RangeReading reading(channel, span.from, span.to, plan, classify);
+        if (!reading.startWorkers(plan.threads)) return span.from;
+        return reading.handOver(span.firstIndex, span.maxLines, take);
     } catch (const std::bad_alloc&) {
-        return from;
+        return span.from;
     }
 }
 

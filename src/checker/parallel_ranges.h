@@ -25,15 +25,27 @@ struct RangePlan {
 // offset where the next line begins. False stops the reading.
 using RangeTaker = std::function<bool(std::int32_t lastIndex, std::span<const Hit> hits, std::uint64_t end)>;
 
-// Reads the disk file behind `channel` from `from` (where an entry begins) to
-// `to` in ranges on worker threads, each range taken from its first line
-// start on, and hands the regular lines of each range to `take` in file
-// order, the first numbered firstIndex, their bytes sorted by `classify`, for as long as every range before
-// is regular to its end and no more than maxLines lines are handed over. Gives the offset where the regular
-// lines stop: where the exact reader goes on. The channel's own position and buffer are left alone. Worker
-// threads block every signal, so that signals reach the thread that called.
-std::uint64_t readRegularRanges(InputChannel& channel, std::uint64_t from, std::uint64_t to,
-                                const RangePlan& plan, ByteClassifier classify, std::int32_t firstIndex,
-                                std::int32_t maxLines, const RangeTaker& take);
+// The bytes the ranges cover, and the entries they may hand over.
+struct RangeSpan {
+    // Where an entry begins, and the end of the file as it was opened.
+    std::uint64_t from = 0;
+    std::uint64_t to = 0;
+    // The index of the entry at `from`, and how many lines may be handed
+    // over at the most.
+    std::int32_t firstIndex = 1;
+    std::int32_t maxLines = 0;
+};
+
+// Reads the disk file behind `channel` over the span in ranges on worker
+// threads, each range taken from its first line start on, and hands the
+// regular lines of each range to `take` in file order, numbered from the
+// span's first index, their bytes sorted by `classify`, for as long as every
+// range before is regular to its end and no more than the span's lines are
+// handed over. Gives the offset where the regular lines stop: where the exact
+// reader goes on. The channel's own position and buffer are left alone.
+// Worker threads block every signal, so that signals reach the thread that
+// called.
+std::uint64_t readRegularRanges(InputChannel& channel, const RangeSpan& span, const RangePlan& plan,
+                                ByteClassifier classify, const RangeTaker& take);
 
 }  // namespace kelvodrum
