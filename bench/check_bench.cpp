@@ -250,15 +250,21 @@ void CatToNull(benchmark::State& state) {
     reportRate(state, *file);
 }
 
+// How a file of the odd-input table is read: as CHECK reads it (regular
+// lines in bulk on every core), as CHECK reads it on one thread, or every
+// entry field by field.
+enum OddReading : std::int64_t { asCheckDoes, oneThread, fieldByField };
+
 void OddInput(benchmark::State& state) {
     const auto kind = static_cast<std::size_t>(state.range(0));
-    const bool exact = state.range(1) != 0;
+    const auto reading = static_cast<OddReading>(state.range(1));
     const GeneratedFile* file = oddFile(kind);
     if (file == nullptr) {
         state.SkipWithError("cannot write the file");
         return;
     }
-    const ReadingPlan plan = exact ? ReadingPlan::exact() : ReadingPlan::forThisMachine();
+    ReadingPlan plan = reading == fieldByField ? ReadingPlan::exact() : ReadingPlan::forThisMachine();
+    if (reading == oneThread) plan.ranges.threads = 1;
     for (auto _ : state) benchmark::DoNotOptimize(checkFile(file->path, plan));
     reportRate(state, *file);
     state.SetLabel(oddKinds[kind].name);
@@ -319,8 +325,14 @@ BENCHMARK(PlainParser)->Apply(sizes)->Repetitions(7);
 BENCHMARK(WcLines)->Apply(sizes)->Repetitions(7);
 BENCHMARK(CatToNull)->Apply(sizes)->Repetitions(7);
 BENCHMARK(OddInput)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<std::int64_t>(oddKindCount) - 1, 1), {0, 1}})
-    ->ArgNames({"kind", "exact"})
+    ->Apply([](benchmark::internal::Benchmark* bench) {
+        // The GENERATE file read each way; every odd input as CHECK reads it.
+        for (const std::int64_t reading : {asCheckDoes, oneThread, fieldByField}) bench->Args({0, reading});
+        for (std::int64_t kind = 1; kind < static_cast<std::int64_t>(oddKindCount); ++kind) {
+            bench->Args({kind, asCheckDoes});
+        }
+    })
+    ->ArgNames({"kind", "reading"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
@@ -353,15 +365,16 @@ void printRatios(const RepetitionRatioReporter& reporter) {
     std::printf("\nOdd inputs of 100 MB: time / the time of a GENERATE file of the same size (%s):\n",
                 "ratio of medians [smallest, largest]");
     for (std::size_t kind = 1; kind < oddKindCount; ++kind) {
-        for (const int exact : {0, 1}) {
+        for (const int reading : {asCheckDoes, oneThread, fieldByField}) {
             const std::vector<double>* odd =
-                reporter.ratesOf("OddInput", "kind:" + std::to_string(kind) + "/exact:0");
+                reporter.ratesOf("OddInput", "kind:" + std::to_string(kind) + "/reading:0");
             const std::vector<double>* generated =
-                reporter.ratesOf("OddInput", "kind:0/exact:" + std::to_string(exact));
+                reporter.ratesOf("OddInput", "kind:0/reading:" + std::to_string(reading));
             if (odd == nullptr || generated == nullptr) continue;
             char what[96];
+            const char* how[] = {"as CHECK does", "on one thread", "field by field"};
             std::snprintf(what, sizeof what, "%-16s against a GENERATE file read %-14s", oddKinds[kind].name,
-                          exact == 0 ? "as CHECK does" : "field by field");
+                          how[reading]);
             // Files of the same size: the time ratio is the inverse of the
             // rate ratio.
             RepetitionRatioReporter::printRatio(what, *generated, *odd, false);
