@@ -196,6 +196,7 @@ fi
 # --- Contents: exactly these files, with these modes, owned by root
 files="$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort -k3)"
 expected_files="-rwxr-xr-x root/root ./usr/games/kelvodrum
+-rw-r--r-- root/root ./usr/share/bash-completion/completions/kelvodrum
 -rw-r--r-- root/root ./usr/share/doc/kelvodrum/changelog.Debian.gz
 -rw-r--r-- root/root ./usr/share/doc/kelvodrum/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/kelvodrum/copyright
