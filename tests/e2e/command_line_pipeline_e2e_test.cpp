@@ -158,7 +158,10 @@ TEST_F(CommandLinePipelineE2eTest, EndingSignalsLeaveWholeYearsAndEndByTheSignal
     for (const auto& [name, status] : {std::pair{"TERM", 143}, std::pair{"HUP", 129}}) {
         SCOPED_TRACE(name);
         const DetachedRun result =
-            run("\"$0\" generate -y 1000000 long.DAT >summary & pid=$!\n"
+            // The file of the round before goes first: the wait below is for
+            // this run's first bytes.
+            run("rm -f long.DAT\n"
+                "\"$0\" generate -y 1000000 long.DAT >summary & pid=$!\n"
                 "while [ ! -s long.DAT ]; do sleep 0.01; done\n"
                 "kill -" +
                 std::string(name) + " $pid; wait $pid; echo $?; cat summary");
