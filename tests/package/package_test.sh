@@ -144,10 +144,8 @@ for checked in "$changes" "$cross_changes"; do
         fail "lintian reports tags for $(basename "$checked") (status $lintian_status)"
     fi
 done
-echo "lintian overrides, with their reasons: in the source package (debian/source/lintian-overrides)"
+echo "lintian overrides, with their reasons, all in the source package (debian/source/lintian-overrides):"
 sed 's/^/  /' "$first_tree/debian/source/lintian-overrides"
-echo "and in the binary package"
-dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/lintian/overrides/kelvodrum | sed 's/^/  /'
 
 root="$scratch/root"
 dpkg -x "$deb" "$root"
@@ -200,7 +198,6 @@ expected_files="-rwxr-xr-x root/root ./usr/games/kelvodrum
 -rw-r--r-- root/root ./usr/share/doc/kelvodrum/changelog.Debian.gz
 -rw-r--r-- root/root ./usr/share/doc/kelvodrum/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/kelvodrum/copyright
--rw-r--r-- root/root ./usr/share/lintian/overrides/kelvodrum
 -rw-r--r-- root/root ./usr/share/man/man6/kelvodrum.6.gz"
 expected_files="$(sort -k3 <<<"$expected_files")"
 [ "$files" = "$expected_files" ] || fail "the package holds
