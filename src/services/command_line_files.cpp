@@ -10,12 +10,15 @@ namespace kelvodrum {
 
 namespace {
 
-// A file written through a buffer of 1 MB: the bytes reach the system in
+// A file written through a buffer of 1 MB: small writes reach the system in
 // writes of a full buffer, and the rest when the file is closed, so that a
 // report of many rows costs a few write() calls instead of six a row. A write
-// of a buffer's size or more goes through whole, after what the buffer held.
-// A failed write leaves in the file every byte that fit and reports its
-// error, on the write that filled the buffer or on the close.
+// of half the buffer or more goes through at once, after what the buffer held:
+// GENERATE's blocks of years are just under 1 MB, and one held back until the
+// next came would leave two blocks unwritten when the program is ended
+// abruptly instead of one. A failed write leaves in the file every byte that
+// fit and reports its error, on the write that filled the buffer or on the
+// close.
 class BufferedFile final : public ChannelFile {
 public:
     static constexpr std::size_t capacity = std::size_t{1} << 20;
@@ -28,13 +31,14 @@ public:
         return file_->readBlock(offset, buffer, size);
     }
     long write(std::string_view bytes) override {
-        if (buffer_.size() + bytes.size() > capacity) {
+        const bool large = bytes.size() >= capacity / 2;
+        if (large || buffer_.size() + bytes.size() > capacity) {
             if (const int failure = flush(); failure != 0) {
                 errno = failure;
                 return -1;
             }
         }
-        if (bytes.size() >= capacity) return file_->write(bytes);
+        if (large) return file_->write(bytes);
         buffer_ += bytes;
         return static_cast<long>(bytes.size());
     }

@@ -81,6 +81,27 @@ TEST_F(CommandLineFilesTest, AnyOtherNameIsItsOwnFileEmptiedFirst) {
     EXPECT_EQ(folder.read("out.DAT"), "");
 }
 
+// Small writes wait in the buffer; a block of GENERATE's size (just under the
+// buffer's) is in the file as soon as its write returns, after them, so that
+// an abrupt end loses at most the block being written.
+TEST_F(CommandLineFilesTest, ALargeBlockReachesTheFileAtOnceAfterWhatWasBuffered) {
+    CommandLineFiles files;
+    OpenedFile opened;
+    ASSERT_FALSE(files.openForWriting(folder.path("out.DAT"), opened));
+    const std::string block(1'047'760, '7');
+
+    ASSERT_EQ(opened.file->write("head "), 5);
+    EXPECT_EQ(folder.read("out.DAT").size(), 0u);
+    ASSERT_EQ(opened.file->write(block), static_cast<long>(block.size()));
+    EXPECT_EQ(folder.read("out.DAT").size(), 5 + block.size());
+    ASSERT_EQ(opened.file->write(block), static_cast<long>(block.size()));
+    ASSERT_EQ(opened.file->write(" tail"), 5);
+    EXPECT_EQ(folder.read("out.DAT").size(), 5 + 2 * block.size());
+    EXPECT_EQ(opened.file->close(), 0);
+    // Compared as a truth value: a difference would print two 2 MB texts.
+    EXPECT_TRUE(folder.read("out.DAT") == "head " + block + block + " tail");
+}
+
 TEST_F(CommandLineFilesTest, DashReadsStandardInputFromWhereItStands) {
     const std::string name = folder.write("in.DAT", "skip101  911\r\n");
     const int status = testing::runInChild([&] {
