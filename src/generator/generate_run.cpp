@@ -67,15 +67,17 @@ void drawRunningScreen(TextScreen& screen) {
 
 // The screen's part while the years are written: after each year one look at
 // the keyboard, where any key ends the years and the keys after it are thrown
-// away; once they are written, the page is cleared for the summary.
+// away; once they are written, the page is cleared for the summary. When the
+// look finds no key, nothing is thrown away: a key that comes in the instant
+// after the look is the stop key of the next year, not a lost key press.
 class ScreenGenerateStatus final : public GenerateStatus {
 public:
     ScreenGenerateStatus(TextScreen& screen, KeyInput& keys) : screen_(screen), keys_(keys) {}
 
     bool anotherYear(std::int32_t) override {
-        const std::string stopKey = keys_.pollKey();
+        if (keys_.pollKey().empty()) return true;
         while (keys_.keyPending()) keys_.pollKey();
-        return stopKey.empty();
+        return false;
     }
     void yearsWritten() override { screen_.clear(); }
 

@@ -21,12 +21,18 @@ class ScriptedKeyPort final : public KeyPort {
 public:
     using milliseconds = std::chrono::milliseconds;
 
-    // The bytes become readable once the clock has reached the given time.
-    void arrive(milliseconds at, std::string bytes) { script_.emplace_back(at, std::move(bytes)); }
+    // The bytes become readable once the clock has reached the given time,
+    // after any that come earlier or at the same time.
+    void arrive(milliseconds at, std::string bytes) {
+        const auto later = std::find_if(script_.begin(), script_.end(),
+                                        [at](const auto& entry) { return entry.first > at; });
+        script_.emplace(later, at, std::move(bytes));
+    }
     // The bytes are readable now.
     void type(std::string bytes) { arrive(clock, std::move(bytes)); }
 
     std::size_t readAvailable(std::uint8_t* buffer, std::size_t size) override {
+        if (onRead) onRead();
         std::size_t count = 0;
         while (count < size && !script_.empty() && script_.front().first <= clock) {
             std::string& bytes = script_.front().second;
@@ -64,6 +70,9 @@ public:
     int discards = 0;
     int waitLimit = 1'000'000;
     std::function<void()> onWait;
+    // Called before every read, so that a test can make bytes arrive between
+    // two looks at the keyboard.
+    std::function<void()> onRead;
 
 private:
     std::deque<std::pair<milliseconds, std::string>> script_;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -104,6 +105,23 @@ TEST_F(GenerateRunTest, KeysBeyondTheStopKeyAreDiscarded) {
     typeAt(300, "n");
     runGenerate(context, random, clock);
     EXPECT_EQ(clock.calls(), 4u);
+}
+
+TEST_F(GenerateRunTest, AKeyComingJustAfterAYearsLookStopsTheNextYear) {
+    // The key arrives right after the look at the end of the first year found
+    // none: it is no key beyond a stop key, so it stays and ends the run after
+    // the second year.
+    typeAt(1, "\r");
+    typeAt(100, "n");
+    int readsSinceTheFirstYear = 0;
+    port.onRead = [&] {
+        if (folder.read("Kelvodrum.DAT").size() < 3742u) return;
+        ++readsSinceTheFirstYear;
+        if (readsSinceTheFirstYear == 2) port.type(" ");
+        if (readsSinceTheFirstYear > 100) throw std::runtime_error("the key was lost: the run went on");
+    };
+    runGenerate(context, random, clock);
+    EXPECT_EQ(folder.read("Kelvodrum.DAT").size(), 2 * 3742u);
 }
 
 TEST_F(GenerateRunTest, FileErrorShowsTheErrorScreenThenStartsOverAtThePrompt) {
