@@ -95,7 +95,10 @@ TEST(TooSmallTerminal, ShowsTheNoticeTakesKeysAsThePageDoesAndEndsWithCtrlBacksl
     EXPECT_TRUE(onlyTheNoticeInTheProgramsColours(session));
 
     // G at the menu behind the notice opens GENERATE; the terminal shows
-    // nothing of it until it is large enough.
+    // nothing of it until it is large enough. The notice shows before the
+    // menu has thrown away the keys typed ahead, so G waits for the menu's
+    // wait for a key.
+    ASSERT_TRUE(session.waitForKeyWait());
     const std::size_t bytesBefore = session.bytesReceived();
     session.send("g");
     session.pump(300ms);

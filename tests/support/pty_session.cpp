@@ -2,6 +2,7 @@
 
 #include <grp.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -118,6 +120,19 @@ void PtySession::pump(std::chrono::milliseconds duration) {
     std::ostringstream what;
     what << "\"" << text << "\" at row " << row << ", column " << column;
     return waitFor([&] { return showsText(row, column, text); }, what.str(), timeout);
+}
+
+::testing::AssertionResult PtySession::waitForKeyWait(std::chrono::milliseconds timeout) {
+    const std::string syscallFile = "/proc/" + std::to_string(pid_) + "/syscall";
+    return waitFor(
+        [&] {
+            // The first field is the number of the system call the process
+            // is blocked in, or "running".
+            std::ifstream file(syscallFile);
+            long number = -1;
+            return file >> number && (number == SYS_poll || number == SYS_ppoll);
+        },
+        "the program waiting for a key in poll()", timeout);
 }
 
 bool PtySession::waitForQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {

@@ -40,6 +40,10 @@ public:
     // Waits until the cells from row, column on show the UTF-8 text.
     ::testing::AssertionResult waitForText(int row, int column, std::string_view text,
                                            std::chrono::milliseconds timeout = defaultTimeout);
+    // Pumps until the program sleeps in poll() waiting for a key, which it does
+    // only once it has taken or thrown away the keys typed before. A key sent
+    // then is read by the wait that is under way.
+    ::testing::AssertionResult waitForKeyWait(std::chrono::milliseconds timeout = defaultTimeout);
     // Pumps until nothing has arrived for the quiet time (true), or the timeout passed.
     bool waitForQuiet(std::chrono::milliseconds quiet = 200ms,
                       std::chrono::milliseconds timeout = defaultTimeout);
