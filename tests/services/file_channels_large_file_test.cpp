@@ -56,21 +56,18 @@ TEST(FileChannelsLargeFile, WritesAndReadsBackPastTwoGibibytes) {
     channels.openInput(5, name);
     InputChannel* input = channels.inputChannel(5);
     ASSERT_NE(input, nullptr);
-    // The hole reads as zeros, block after block: a block that ends in a zero
-    // is all hole and is skipped whole. The written bytes follow.
+    // The hole reads as zeros. Reading on from just before the written bytes
+    // (rather than through the whole hole, seconds of reading) takes the
+    // channel past the offset where 32 bits end.
+    EXPECT_EQ(input->peekByte(trap), 0);
+    input->resumeAt(static_cast<std::uint64_t>(nearTwoGibibytes) - 5);
     std::string bytes;
     for (int byte = input->peekByte(trap); byte >= 0; byte = input->peekByte(trap)) {
-        if (input->bufferEnd()[-1] == 0) {
-            input->consumeUpTo(input->bufferEnd());
-        } else if (byte == 0) {
-            input->skipByte();
-        } else {
-            bytes += static_cast<char>(byte);
-            input->skipByte();
-        }
+        bytes += static_cast<char>(byte);
+        input->skipByte();
     }
     EXPECT_EQ(input->bytesConsumed(), static_cast<std::uint64_t>(nearTwoGibibytes) + 11);
-    EXPECT_EQ(bytes, "1231  911\r\n");
+    EXPECT_EQ(bytes, std::string(5, '\0') + "1231  911\r\n");
     EXPECT_FALSE(trap.pending()) << "error " << int{trap.errorNumber()};
     channels.closeAll();
 }
