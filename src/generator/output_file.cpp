@@ -110,6 +110,12 @@ constexpr YearTemplate yearTemplate = [] {
     return year;
 }();
 
+// After a whole year: the front end decides first (the screen takes its one
+// look at the keyboard after every year), then the line count's limit.
+bool anotherYearFollows(GenerateStatus& status, std::int32_t lineCount) {
+    return status.anotherYear(lineCount) && anotherYearFits(lineCount);
+}
+
 std::int32_t writeYearsPieceByPiece(RunPass& pass, OutputChannel& channel, RandomSource& random,
                                     GenerateStatus& status) {
     std::int32_t lineCount = 0;
@@ -119,8 +125,7 @@ std::int32_t writeYearsPieceByPiece(RunPass& pass, OutputChannel& channel, Rando
             ++lineCount;
             pass([&] { writeOutputLine(pass.channels(), channel, random, dayTable::label(day)); });
         }
-        if (pass.abandoned() || !status.anotherYear(lineCount) || !anotherYearFits(lineCount))
-            return lineCount;
+        if (pass.abandoned() || !anotherYearFollows(status, lineCount)) return lineCount;
     }
 }
 
@@ -133,7 +138,7 @@ std::int32_t writeYearsInBlocks(RunPass& pass, OutputChannel& channel, RandomSou
     for (bool another = true; another;) {
         end = formatOutputYear(end, random);
         lineCount += dayTable::dayCount;
-        another = status.anotherYear(lineCount) && anotherYearFits(lineCount);
+        another = anotherYearFollows(status, lineCount);
         // Every year asked for is written out before the years end, so a stop
         // after a year leaves that year whole in the file.
         if (!another || end == block.get() + blockBytes) {
