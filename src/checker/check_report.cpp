@@ -140,12 +140,8 @@ private:
 
 bool HitList::take(std::int32_t index, Entry entry) {
     if (entry.date != entry.pick3) return true;
-    try {
-        hits_.push_back(Hit{index, entry.date});
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
+    const Hit hit{index, entry.date};
+    return takeRegularLines(index, std::span(&hit, 1)) == 1;
 }
 
 std::size_t HitList::takeRegularLines(std::int32_t /*lastIndex*/, std::span<const Hit> hits) {
