@@ -92,8 +92,6 @@ std::unique_ptr<Terminal> Terminal::open(std::string& error) {
 
 Terminal::Terminal(Descriptors descriptors, const termios& atStartUp, Size size, GlyphSet glyphs)
     : descriptors_(std::move(descriptors)),
-      keyboardFd_(descriptors_.keyboard.get()),
-      screenFd_(descriptors_.screen),
       keyboardMode_(keyboardMode(atStartUp)),
       pageRows_(std::max(size.rows, neededRows)),
       pageColumns_(std::max(size.columns, neededColumns)),
@@ -132,7 +130,7 @@ void Terminal::present(const ScreenPage& shown) {
 
 const ScreenPage& Terminal::onTerminal() const { return notice_ ? *notice_ : *page_; }
 
-void Terminal::alert() { writeAll(screenFd_, bell.data(), bell.size()); }
+void Terminal::alert() { writeAll(screenFd(), bell.data(), bell.size()); }
 
 void Terminal::send(const std::string& frame) {
     if (frame.empty()) return;
@@ -141,14 +139,14 @@ void Terminal::send(const std::string& frame) {
     // is written, so that a crash while writing still leaves the cursor below it.
     TerminalSignals::setHandBackBytes(
         handBackSequence(renderer_.shownPage(), renderer_.terminalRows(), glyphs_));
-    writeAll(screenFd_, frame.data(), frame.size());
+    writeAll(screenFd(), frame.data(), frame.size());
 }
 
 void Terminal::takeOver(std::string_view before) {
-    ::tcsetattr(keyboardFd_, TCSANOW, &keyboardMode_);
+    ::tcsetattr(keyboardFd(), TCSANOW, &keyboardMode_);
     std::string bytes(before);
     bytes += takeOverSequence;
-    writeAll(screenFd_, bytes.data(), bytes.size());
+    writeAll(screenFd(), bytes.data(), bytes.size());
 }
 
 void Terminal::serviceSignals() {
@@ -158,7 +156,7 @@ void Terminal::serviceSignals() {
     // its mode: take it over again.
     if (resumed) takeOver();
     if (resumed || resized) {
-        const Size size = screenSize(screenFd_);
+        const Size size = screenSize(screenFd());
         if (screensFit(size.rows, size.columns)) {
             notice_.reset();
         } else {
@@ -172,7 +170,7 @@ void Terminal::serviceSignals() {
 std::size_t Terminal::readAvailable(std::uint8_t* buffer, std::size_t size) {
     serviceSignals();
     if (size == 0) return 0;
-    const ssize_t count = ::read(keyboardFd_, buffer, size);
+    const ssize_t count = ::read(keyboardFd(), buffer, size);
     if (count > 0) return static_cast<std::size_t>(count);
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
     // End of file or a failing read: the terminal hung up. Polling it again
@@ -180,7 +178,7 @@ std::size_t Terminal::readAvailable(std::uint8_t* buffer, std::size_t size) {
     TerminalSignals::endForLostTerminal();
 }
 
-void Terminal::discardWaiting() { ::tcflush(keyboardFd_, TCIFLUSH); }
+void Terminal::discardWaiting() { ::tcflush(keyboardFd(), TCIFLUSH); }
 
 std::chrono::milliseconds Terminal::now() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -188,7 +186,7 @@ std::chrono::milliseconds Terminal::now() {
 }
 
 void Terminal::waitForInput(std::optional<std::chrono::milliseconds> timeout) {
-    pollfd ready[] = {{keyboardFd_, POLLIN, 0}, {TerminalSignals::wakeUpFd(), POLLIN, 0}};
+    pollfd ready[] = {{keyboardFd(), POLLIN, 0}, {TerminalSignals::wakeUpFd(), POLLIN, 0}};
     const int milliseconds =
         timeout ? static_cast<int>(std::clamp<std::int64_t>(timeout->count(), 0, INT_MAX)) : -1;
     // A signal that interrupts the wait (EINTR) ends it like a wake-up: the

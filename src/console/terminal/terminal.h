@@ -81,9 +81,10 @@ private:
     // What the terminal is to show: the notice while it is too small, else the page.
     const ScreenPage& onTerminal() const;
 
+    int keyboardFd() const { return descriptors_.keyboard.get(); }
+    int screenFd() const { return descriptors_.screen; }
+
     Descriptors descriptors_;
-    int keyboardFd_;
-    int screenFd_;
     termios keyboardMode_;
     int pageRows_;
     int pageColumns_;
