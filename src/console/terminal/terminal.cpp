@@ -96,8 +96,8 @@ Terminal::Terminal(Descriptors descriptors, const termios& atStartUp, Size size,
       pageRows_(std::max(size.rows, neededRows)),
       pageColumns_(std::max(size.columns, neededColumns)),
       glyphs_(glyphs),
-      renderer_(colourDepth(), size.rows, size.columns, glyphs) {
-    if (!screensFit(size.rows, size.columns)) notice_ = sizeNotice(size.rows, size.columns);
+      renderer_(colourDepth(), size.rows, size.columns, glyphs),
+      notice_(noticeFor(size)) {
     FrameSignalsBlocked blocked;
     TerminalSignals::setHandBackBytes(handBackSequence(nullptr, size.rows, glyphs_));
     takeOver(scrollbackSequence(size.rows));
@@ -126,6 +126,11 @@ void Terminal::present(const ScreenPage& shown) {
     serviceSignals();
     page_ = shown;
     send(renderer_.render(onTerminal()));
+}
+
+std::optional<ScreenPage> Terminal::noticeFor(Size size) {
+    if (screensFit(size.rows, size.columns)) return std::nullopt;
+    return sizeNotice(size.rows, size.columns);
 }
 
 const ScreenPage& Terminal::onTerminal() const { return notice_ ? *notice_ : *page_; }
@@ -157,11 +162,7 @@ void Terminal::serviceSignals() {
     if (resumed) takeOver();
     if (resumed || resized) {
         const Size size = screenSize(screenFd());
-        if (screensFit(size.rows, size.columns)) {
-            notice_.reset();
-        } else {
-            notice_ = sizeNotice(size.rows, size.columns);
-        }
+        notice_ = noticeFor(size);
         renderer_.resize(size.rows, size.columns);
         if (page_) send(renderer_.render(onTerminal()));
     }

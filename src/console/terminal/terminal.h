@@ -83,6 +83,8 @@ private:
 
     int keyboardFd() const { return descriptors_.keyboard.get(); }
     int screenFd() const { return descriptors_.screen; }
+    // The notice for a terminal of that size, or none when the page fits.
+    static std::optional<ScreenPage> noticeFor(Size size);
 
     Descriptors descriptors_;
     termios keyboardMode_;
