@@ -7,10 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "console/screen_layout.h"
+
 namespace kelvodrum {
 namespace {
 
-constexpr std::uint8_t yellowOnGreen = 14 + 16 * 2;
+// The notice is drawn in the screens' own colours.
+constexpr auto yellowOnGreen = static_cast<std::uint8_t>(colour::yellow + 16 * colour::green);
 // Joins the parts of a size ("80 x 24") so that no line ends inside it; shown
 // as a blank.
 constexpr char joiner = '\x01';
