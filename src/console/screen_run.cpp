@@ -11,6 +11,21 @@ namespace kelvodrum {
 
 namespace {
 
+// The file-error screen's page: cleared, the alert sounded, the error texts.
+void drawFileErrorScreen(TextScreen& screen) {
+    static const PlacedText errorTexts[] = {
+        {8, 10, "             **** ERROR! ****", LineEnd::newLine},
+        {10, 5, "* The file does not exist OR you mis-spelled the name; or_", LineEnd::newLine},
+        {11, 5, "** The file may be corrupt; e.g. has empty lines.", LineEnd::newLine},
+        {13, 5, "Open the file in an editor and check it carefully.", LineEnd::newLine},
+        {14, 5, "Delete the blank lines or make the necessary corrections.", LineEnd::newLine},
+        {16, 5, "... Press <Spacebar> to resume or Ctrl+Break to abort ... ", LineEnd::newLine},
+    };
+    screen.clear();
+    screen.beep();
+    drawPlaced(screen, errorTexts);
+}
+
 void showFileErrorScreen(RunContext& context) {
     do {
         drawFileErrorScreen(context.screen);
@@ -37,20 +52,6 @@ FileError ScreenNamedFiles::openForWriting(const std::string& name, OpenedFile& 
 
 void armFileErrorScreen(RunContext& context) {
     context.trap.arm([&context] { showFileErrorScreen(context); });
-}
-
-void drawFileErrorScreen(TextScreen& screen) {
-    static const PlacedText errorTexts[] = {
-        {8, 10, "             **** ERROR! ****", LineEnd::newLine},
-        {10, 5, "* The file does not exist OR you mis-spelled the name; or_", LineEnd::newLine},
-        {11, 5, "** The file may be corrupt; e.g. has empty lines.", LineEnd::newLine},
-        {13, 5, "Open the file in an editor and check it carefully.", LineEnd::newLine},
-        {14, 5, "Delete the blank lines or make the necessary corrections.", LineEnd::newLine},
-        {16, 5, "... Press <Spacebar> to resume or Ctrl+Break to abort ... ", LineEnd::newLine},
-    };
-    screen.clear();
-    screen.beep();
-    drawPlaced(screen, errorTexts);
 }
 
 }  // namespace kelvodrum

@@ -49,7 +49,4 @@ private:
 // then every channel is closed, so the second round cannot fail.
 void armFileErrorScreen(RunContext& context);
 
-// The file-error screen's page: cleared, the alert sounded, the error texts.
-void drawFileErrorScreen(TextScreen& screen);
-
 }  // namespace kelvodrum

@@ -151,6 +151,19 @@ std::int32_t writeYearsInBlocks(RunPass& pass, OutputChannel& channel, RandomSou
     return lineCount;
 }
 
+// Whole years of output lines on the output channel of the pass, 365 lines
+// each; after every year the status is asked whether another follows. Gives
+// the lines written. The years also end when another would not fit in the
+// count, or once a test has run the handler.
+std::int32_t writeOutputYears(RunPass& pass, RandomSource& random, GenerateStatus& status,
+                              LineWrites writes) {
+    OutputChannel* channel = nullptr;
+    pass([&] { channel = pass.channels().outputChannel(generatedFileChannel); });
+    if (channel == nullptr) return 0;
+    return writes == LineWrites::eachPiece ? writeYearsPieceByPiece(pass, *channel, random, status)
+                                           : writeYearsInBlocks(pass, *channel, random, status);
+}
+
 }  // namespace
 
 void writeOutputLine(FileChannels& channels, OutputChannel& channel, RandomSource& random,
@@ -172,15 +185,6 @@ char* formatOutputYear(char* out, RandomSource& random) {
         std::memcpy(out + yearTemplate.digitsAt[day], digits + 3 * day, 3);
     }
     return out + yearBytes;
-}
-
-std::int32_t writeOutputYears(RunPass& pass, RandomSource& random, GenerateStatus& status,
-                              LineWrites writes) {
-    OutputChannel* channel = nullptr;
-    pass([&] { channel = pass.channels().outputChannel(generatedFileChannel); });
-    if (channel == nullptr) return 0;
-    return writes == LineWrites::eachPiece ? writeYearsPieceByPiece(pass, *channel, random, status)
-                                           : writeYearsInBlocks(pass, *channel, random, status);
 }
 
 std::int32_t generateOutputFile(RunPass& pass, std::string_view name, RandomSource& random,

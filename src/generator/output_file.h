@@ -71,19 +71,12 @@ public:
 // takes them, and writes out what it holds before it ends.
 enum class LineWrites { eachPiece, wholeYearsInBlocks };
 
-// Whole years of output lines on the output channel of the pass, 365 lines
-// each; after every year the status is asked whether another follows. Gives
-// the lines written. Each piece a write: the trap is tested after each line.
-// In blocks: the trap is tested after each block. The years also end when
-// another would not fit in the count, or once a test has run the handler.
-std::int32_t writeOutputYears(RunPass& pass, RandomSource& random, GenerateStatus& status, LineWrites writes);
-
 // GENERATE's work on its output file, the same for every front end: opens the
 // named file on the output channel (created, or emptied if it exists), writes
 // whole years until the status stops them, and closes it. Gives the lines
-// written. The trap is tested after the open, after each line and after the
-// close; once a test has run the handler the pass is abandoned and the file
-// keeps what was written.
+// written. The trap is tested after the open, after each line (each block,
+// when written in blocks) and after the close; once a test has run the
+// handler the pass is abandoned and the file keeps what was written.
 std::int32_t generateOutputFile(RunPass& pass, std::string_view name, RandomSource& random,
                                 GenerateStatus& status, LineWrites writes);
 

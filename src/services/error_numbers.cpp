@@ -7,6 +7,9 @@
 
 namespace kelvodrum {
 
+namespace {
+
+// What an error number means, in a few words.
 std::string_view errorDescription(std::uint8_t number) {
     switch (number) {
         case error::outOfMemory:
@@ -51,6 +54,8 @@ std::string_view errorDescription(std::uint8_t number) {
             return "file error";
     }
 }
+
+}  // namespace
 
 FileError fileErrorForErrno(int errnoValue) { return {errorNumberForErrno(errnoValue), errnoValue}; }
 
@@ -141,16 +146,12 @@ std::string_view folderOf(std::string_view name) {
     return name.substr(0, end + 1);
 }
 
-std::uint8_t openErrorNumber(int errnoValue, std::string_view name) {
-    if (errnoValue != ENOENT) return errorNumberForErrno(errnoValue);
+FileError openFileError(int errnoValue, std::string_view name) {
+    if (errnoValue != ENOENT) return fileErrorForErrno(errnoValue);
     struct stat folder {};
     const std::string folderName(folderOf(name));
     const bool folderExists = ::stat(folderName.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode);
-    return folderExists ? error::fileNotFound : error::pathNotFound;
-}
-
-FileError openFileError(int errnoValue, std::string_view name) {
-    return {openErrorNumber(errnoValue, name), errnoValue};
+    return {folderExists ? error::fileNotFound : error::pathNotFound, errnoValue};
 }
 
 }  // namespace kelvodrum

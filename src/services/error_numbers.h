@@ -30,9 +30,6 @@ inline constexpr std::uint8_t pathNotFound = 76;
 inline constexpr std::uint8_t systemMemory = 241;
 }  // namespace error
 
-// What an error number means, in a few words.
-std::string_view errorDescription(std::uint8_t number);
-
 // A failure as a channel operation reports it: the program's error number and
 // the system's errno behind it, 0 when the program found the failure itself
 // (a name holding "*", a file that ends in the middle of an entry).
@@ -53,13 +50,12 @@ FileError fileErrorForErrno(int errnoValue);
 std::string_view failureDescription(const FileError& failure);
 
 // The error number for a failed system call's errno. ENOENT counts as a
-// missing file (53); use openErrorNumber where the folder decides.
+// missing file (53); use openFileError where the folder decides.
 std::uint8_t errorNumberForErrno(int errnoValue);
 
-// The error number for a failed open() of the named file: ENOENT is a missing
-// file (53) when the file's folder exists and a missing path (76) otherwise.
-std::uint8_t openErrorNumber(int errnoValue, std::string_view name);
-// The same with the errno kept.
+// The error of a failed open() of the named file, its errno kept: ENOENT is a
+// missing file (53) when the file's folder exists and a missing path (76)
+// otherwise.
 FileError openFileError(int errnoValue, std::string_view name);
 
 // The folder part of a file name, as dirname(3) gives it: "." for a bare name.
