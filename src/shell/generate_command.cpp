@@ -36,13 +36,13 @@ public:
                           const std::function<bool()>& stopRequested)
         : years_(years), progress_(progress), stopRequested_(stopRequested) {}
 
-    bool anotherYear(std::int32_t) override {
-        ++yearsWritten_;
+    bool anotherYear(std::int32_t lineCount) override {
+        const std::int32_t yearsWritten = lineCount / dayTable::dayCount;
         progress_.update(ProgressLine::Clock::now(), [&] {
-            return "generate: " + progressText(static_cast<unsigned long long>(yearsWritten_),
+            return "generate: " + progressText(static_cast<unsigned long long>(yearsWritten),
                                                static_cast<unsigned long long>(years_), "years written");
         });
-        if (yearsWritten_ >= years_) return false;
+        if (yearsWritten >= years_) return false;
         stopped_ = stopRequested_();
         return !stopped_;
     }
@@ -53,7 +53,6 @@ private:
     std::int32_t years_;
     ProgressLine& progress_;
     const std::function<bool()>& stopRequested_;
-    std::int32_t yearsWritten_ = 0;
     bool stopped_ = false;
 };
 
