@@ -72,14 +72,12 @@ private:
 
 class RangeReading {
 public:
-    RangeReading(InputChannel& channel, std::uint64_t from, std::uint64_t to, const RangePlan& plan,
-                 ByteClassifier classify)
+    RangeReading(InputChannel& channel, const RangeSpan& span, const RangePlan& plan, ByteClassifier classify)
         : channel_(channel),
           classify_(classify),
-          from_(from),
-          to_(to),
-          rangeBytes_(plan.rangeBytes),
-          ranges_((to - from + plan.rangeBytes - 1) / plan.rangeBytes),
+          span_(span),
+          plan_(plan),
+          ranges_((span.to - span.from + plan.rangeBytes - 1) / plan.rangeBytes),
           // Ranges read ahead of the one being handed over wait with their
           // hits, each in its slot.
           slots_(plan.threads + 1) {}
@@ -90,9 +88,11 @@ public:
 
     // Makes each slot's room for the hits of a range, as many as its lines
     // can be (untouched memory costs nothing until a hit is written), and
-    // starts up to `threads` workers, each with a buffer of its own: false
-    // when not one could start. The workers allocate nothing themselves.
-    bool startWorkers(unsigned threads) {
+    // starts up to the plan's threads as workers, each with a buffer of its
+    // own: false when not one could start. The workers allocate nothing
+    // themselves.
+    bool startWorkers() {
+        const unsigned threads = plan_.threads;
         for (Slot& slot : slots_) {
             slot.hits.reset(new (std::nothrow) Hit[hitRoomSize()]);
             if (!slot.hits) return false;
@@ -123,8 +123,10 @@ public:
     }
 
     // Hands the ranges over in file order; gives where the regular lines stop.
-    std::uint64_t handOver(std::int32_t firstIndex, std::int32_t maxLines, const RangeTaker& take) {
-        std::uint64_t position = from_;
+    std::uint64_t handOver(const RangeTaker& take) {
+        const std::int32_t firstIndex = span_.firstIndex;
+        const std::int32_t maxLines = span_.maxLines;
+        std::uint64_t position = span_.from;
         std::int32_t lines = 0;
         for (std::size_t range = 0; range < ranges_; ++range) {
             Slot& slot = slots_[range % slots_.size()];
@@ -156,12 +158,14 @@ public:
     }
 
 private:
-    std::size_t pieceBytes() const { return std::min(rangeBytes_, readPieceBytes) + longestRegularLine; }
+    std::size_t pieceBytes() const { return std::min(plan_.rangeBytes, readPieceBytes) + longestRegularLine; }
     std::size_t bufferBytes() const { return pieceBytes(); }
     // As many hits as a range can have lines.
-    std::size_t hitRoomSize() const { return (rangeBytes_ + longestRegularLine) / shortestRegularLine + 1; }
+    std::size_t hitRoomSize() const {
+        return (plan_.rangeBytes + longestRegularLine) / shortestRegularLine + 1;
+    }
     std::uint64_t rangeStart(std::size_t range) const {
-        return std::min<std::uint64_t>(to_, from_ + range * rangeBytes_);
+        return std::min<std::uint64_t>(span_.to, span_.from + range * plan_.rangeBytes);
     }
 
     void work(std::uint8_t* buffer) {
@@ -238,9 +242,8 @@ private:
 
     InputChannel& channel_;
     ByteClassifier classify_;
-    std::uint64_t from_;
-    std::uint64_t to_;
-    std::size_t rangeBytes_;
+    const RangeSpan span_;
+    const RangePlan plan_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::size_t ranges_;
@@ -273,9 +276,9 @@ std::uint64_t readRegularRanges(InputChannel& channel, const RangeSpan& span, co
                                 ByteClassifier classify, const RangeTaker& take) {
     if (plan.threads == 0 || plan.rangeBytes == 0 || span.to <= span.from) return span.from;
     try {
-        RangeReading reading(channel, span.from, span.to, plan, classify);
-        if (!reading.startWorkers(plan.threads)) return span.from;
-        return reading.handOver(span.firstIndex, span.maxLines, take);
+        RangeReading reading(channel, span, plan, classify);
+        if (!reading.startWorkers()) return span.from;
+        return reading.handOver(take);
     } catch (const std::bad_alloc&) {
         return span.from;
     }
