@@ -9,7 +9,7 @@
 //   (bright colours as bold and blink on an eight-colour terminal), and the
 //   cursor where the page has it (on its nearest cell when it lies beyond the
 //   terminal), visible exactly when the page draws it;
-// - after a resize, the repaint alone brings a fresh terminal to the page;
+// - after a resize, the next frame alone brings a fresh terminal to the page;
 // - the line field returns exactly the printable bytes typed, less those
 //   erased, at most its limit.
 
@@ -70,14 +70,18 @@ public:
     void alert() override {}
 
     // The terminal takes a new size: a fresh emulator of that size gets only
-    // the repaint, as a terminal that reflowed its lines would.
+    // the page drawn again, as a terminal that reflowed its lines would.
     void resize(int rows, int columns) {
         rows_ = rows;
         columns_ = columns;
         renderer_.resize(rows, columns);
         emulator_ = std::make_unique<VtermScreen>(rows, columns);
-        emulator_->feed(renderer_.repaint());
-        if (const ScreenPage* shown = renderer_.shownPage()) expectShows(*shown);
+        if (const ScreenPage* shown = renderer_.shownPage()) {
+            // A copy: the render replaces the page it points to.
+            const ScreenPage page = *shown;
+            emulator_->feed(renderer_.render(page));
+            expectShows(page);
+        }
     }
 
 private:

@@ -210,7 +210,7 @@ TEST(FrameRenderer, SevenBitRedrawAfterAResizeSelectsTheCharacterSetAgain) {
     // While the program was stopped another one selected DEC graphics.
     terminal.feed("\x1b(0");
     renderer.resize(25, 80);
-    terminal.feed(renderer.repaint());
+    terminal.feed(renderer.render(page));
     expectShows(terminal, page, 25, 80, GlyphSet::sevenBit);
 }
 
@@ -292,7 +292,7 @@ TEST(FrameRenderer, AfterAResizeTheWholePageIsDrawnOnACleanScreenInThePagesColou
     VtermScreen terminal(30, 100);
     terminal.feed("\x1b[44mleft over from the old size\x1b[25;90Hmore\x1b[0m");
     renderer.resize(30, 100);
-    terminal.feed(renderer.repaint());
+    terminal.feed(renderer.render(page));
     expectShows(terminal, page, 25, 80);
     EXPECT_EQ(terminal.glyph(1, 1), cp437CodePoint(page.at(1, 1).code));
     // The area beyond the page: blank, in the colours of the page's bottom-right cell.

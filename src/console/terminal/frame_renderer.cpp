@@ -91,13 +91,6 @@ void FrameRenderer::resize(int terminalRows, int terminalColumns) {
     cursorVisible_.reset();
 }
 
-std::string FrameRenderer::repaint() {
-    if (!shown_) return {};
-    const ScreenPage page = *shown_;
-    shown_.reset();
-    return render(page);
-}
-
 std::string FrameRenderer::render(const ScreenPage& page) {
     std::string out;
     const bool whole = clearFirst_ || !shown_ || shown_->width != page.width || shown_->height != page.height;

@@ -39,10 +39,6 @@ public:
     // are not sent. Empty when the terminal already shows the page as it is.
     std::string render(const ScreenPage& page);
 
-    // The bytes that draw the last page rendered again, whole (after resize()).
-    // Empty when nothing was rendered yet.
-    std::string repaint();
-
     // The last page rendered, or nullptr before the first frame.
     const ScreenPage* shownPage() const { return shown_ ? &*shown_ : nullptr; }
     int terminalRows() const { return terminalRows_; }
