@@ -140,13 +140,14 @@ ExtendedReal decimalValue(std::string_view text) {
 // The stored value of a decimal form in integers: the quotient rounded to
 // the nearest, halves to the even one. The value rounded first to 64
 // significant bits (fieldValue) rounds to the same integer: a mantissa of at
-// most 18 digits over 10^k lies at least 10^-k from any half that it is not,
-// more than half a unit of the 64th bit of a quotient below 10^(18-k).
+// most 18 significant digits over 10^k lies at least 10^-k from any half that
+// it is not, more than half a unit of the 64th bit of a quotient below
+// 10^(18-k). The powers of ten it divides by fit in 64 bits.
 std::int64_t storedDecimal(std::string_view text) {
     const DecimalForm form = decimalForm(text);
-    constexpr long long mostDigits = 18;
     std::uint64_t magnitude = form.mantissa;
-    if (magnitude == 0 || form.exponent <= -(mostDigits + 1)) return 0;
+    // A mantissa of 18 digits over 10^19 or more rounds to 0.
+    if (magnitude == 0 || form.exponent <= -(significantDigitLimit + 1)) return 0;
     if (form.exponent > 0) {
         // Anything from 10^10 on is out of range however it ends.
         if (form.exponent > 10) return outOfInt32;
