@@ -4,9 +4,7 @@
 
 namespace kelvodrum {
 
-namespace {
-
-std::span<const NamedClassifier> classifiers() {
+std::span<const NamedClassifier> availableClassifiers() {
     static const auto found = [] {
         std::array<NamedClassifier, 3> ways{};
         std::size_t count = 0;
@@ -23,12 +21,8 @@ std::span<const NamedClassifier> classifiers() {
     return std::span<const NamedClassifier>(found.first.data(), found.second);
 }
 
-}  // namespace
-
-std::span<const NamedClassifier> availableClassifiers() { return classifiers(); }
-
 ByteClassifier fastestClassifier() {
-    static const ByteClassifier fastest = classifiers().back().classify;
+    static const ByteClassifier fastest = availableClassifiers().back().classify;
     return fastest;
 }
 
