@@ -263,12 +263,12 @@ private:
             readRegularRanges(channel_, span, ranges, plan_.classify,
                               [&](std::int32_t lastIndex, std::span<const Hit> hits, std::uint64_t rangeEnd) {
                                   // The channel's position follows the ranges, for the progress
-                                  // shown meanwhile.
+                                  // shown meanwhile and for the exact reader, which goes on
+                                  // where the last range handed over ends.
                                   channel_.resumeAt(rangeEnd);
                                   goesOn = handOver(lastIndex, hits);
                                   return goesOn;
                               });
-        if (goesOn && end != from) channel_.resumeAt(end);
         // Ranges that stopped at a line that is not regular are tried again
         // further on, once this thread has read on by as much as the workers
         // may read ahead in vain, twice that after each try that got no
