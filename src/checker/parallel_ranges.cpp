@@ -103,7 +103,7 @@ public:
         jobs_.reserve(threads);
         workers_.reserve(threads);
         for (unsigned i = 0; i < threads; ++i) {
-            std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[bufferBytes()]);
+            std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[pieceBytes()]);
             if (!buffer) break;
             jobs_.push_back(WorkerJob{this, std::move(buffer)});
         }
@@ -158,8 +158,9 @@ public:
     }
 
 private:
+    // The bytes of one read: a piece and the longest line that may cross its
+    // end. A worker's buffer holds one.
     std::size_t pieceBytes() const { return std::min(plan_.rangeBytes, readPieceBytes) + longestRegularLine; }
-    std::size_t bufferBytes() const { return pieceBytes(); }
     // As many hits as a range can have lines.
     std::size_t hitRoomSize() const {
         return (plan_.rangeBytes + longestRegularLine) / shortestRegularLine + 1;
