@@ -29,8 +29,13 @@ else
 fi
 export DEBIAN_FRONTEND=noninteractive
 
-# cannot_install <what is missing> <the command that installs it>
-cannot_install() {
+root_unavailable() { [ "${as_root[0]:-}" = unavailable ]; }
+
+# need_root <what is missing> <the command that installs it>
+# Goes on when this script can act as root; otherwise says what is missing
+# and how to install it, and ends.
+need_root() {
+    root_unavailable || return 0
     echo "Missing Debian packages: $1" >&2
     echo "Install them as root with: $2" >&2
     exit 1
@@ -43,9 +48,7 @@ ensure_architecture() {
     local arch="$1"
     [ "$arch" = "$(dpkg --print-architecture)" ] && return 0
     dpkg --print-foreign-architectures | grep -Fxq "$arch" && return 0
-    if [ "${as_root[0]:-}" = unavailable ]; then
-        cannot_install "those of architecture $arch" "dpkg --add-architecture $arch && apt-get update"
-    fi
+    need_root "those of architecture $arch" "dpkg --add-architecture $arch && apt-get update"
     echo "Adding the architecture $arch to dpkg" >&2
     "${as_root[@]}" dpkg --add-architecture "$arch"
     lists_stale=yes
@@ -74,10 +77,9 @@ build_dependencies() {
     local missing
     missing="$(sed -n 's/^Inst \([^ ]*\) .*/\1/p' <<<"$plan" | tr '\n' ' ')"
     [ "$status" -eq 0 ] && [ -z "$missing" ] && [ "$lists_stale" = no ] && return 0
-    if [ "${as_root[0]:-}" = unavailable ]; then
-        [ "$status" -eq 0 ] || echo "$plan" >&2
-        cannot_install "${missing:-(apt-get could not tell)}" "apt-get build-dep ${options[*]} $root/"
-    fi
+    # Without root, apt-get's own words say why it could not plan.
+    if root_unavailable && [ "$status" -ne 0 ]; then echo "$plan" >&2; fi
+    need_root "${missing:-(apt-get could not tell)}" "apt-get build-dep ${options[*]} $root/"
     echo "Installing the build dependencies of debian/control ${options[*]}" >&2
     update_lists
     "${as_root[@]}" apt-get build-dep -y -qq --no-install-recommends "${options[@]}" "$root/" >/dev/null
@@ -91,9 +93,7 @@ named_packages() {
         fi
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    if [ "${as_root[0]:-}" = unavailable ]; then
-        cannot_install "${missing[*]}" "apt-get install ${missing[*]}"
-    fi
+    need_root "${missing[*]}" "apt-get install ${missing[*]}"
     for package in "${missing[@]}"; do
         if [[ "$package" == *:* ]]; then ensure_architecture "${package##*:}"; fi
     done
@@ -122,9 +122,7 @@ unpacked_packages() {
     local versions
     versions="$(candidate_versions "$arch" "$@")"
     if [ "$(wc -l <<<"$versions")" -ne $# ] || [ -z "$versions" ]; then
-        if [ "${as_root[0]:-}" = unavailable ]; then
-            cannot_install "$* of architecture $arch" "apt-get update"
-        fi
+        need_root "$* of architecture $arch" "apt-get update"
         update_lists
         versions="$(candidate_versions "$arch" "$@")"
     fi
