@@ -18,45 +18,20 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
-#include <vector>
 
-#include "checker/check_report.h"
+#include "checker/hit_reading.h"
 #include "checker/output_file_reader.h"
 #include "checker/shaped_files.h"
-#include "services/error_trap.h"
-#include "services/file_channels.h"
 #include "support/memory_files.h"
 
 namespace {
 
 using namespace kelvodrum;
 
-struct Outcome {
-    std::int32_t entryCount = 0;
-    std::vector<Hit> hits;
-    int handledError = 0;
-    bool abandoned = false;
-    bool channelStillOpen = false;
-    bool operator==(const Outcome&) const = default;
-};
-
 constexpr const char* inputName = "input.DAT";
 
-Outcome readHits(FileStore& files, const ReadingPlan& plan) {
-    ErrorTrap trap;
-    Outcome outcome;
-    trap.arm([&] { outcome.handledError = trap.errorNumber(); });
-    FileChannels channels(trap, files);
-    HitList hits;
-    RunPass pass(channels);
-    outcome.entryCount = readOutputFile(pass, inputName, hits, plan);
-    for (std::size_t i = 0; i < hits.size(); ++i) outcome.hits.push_back(hits[i]);
-    outcome.abandoned = pass.abandoned();
-    outcome.channelStillOpen = channels.find(fileToCheckChannel) != nullptr;
-    return outcome;
-}
-
-void expectSame(const Outcome& exact, const Outcome& fast, const char* plan, std::size_t piece) {
+void expectSame(const testing::HitOutcome& exact, const testing::HitOutcome& fast, const char* plan,
+                std::size_t piece) {
     if (exact == fast) return;
     std::fprintf(
         stderr,
@@ -82,21 +57,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ReadingPlan exactPlan = ReadingPlan::exact();
     exactPlan.entryLimit = entryLimit;
-    const Outcome exact = readHits(files, exactPlan);
+    const testing::HitOutcome exact = testing::readHits(files, inputName, exactPlan);
 
     for (const NamedClassifier& way : availableClassifiers()) {
         ReadingPlan plan;
         plan.classify = way.classify;
         plan.entryLimit = entryLimit;
         testing::ShapedFiles whole(files, 0);
-        expectSame(exact, readHits(whole, plan), way.name, 0);
+        expectSame(exact, testing::readHits(whole, inputName, plan), way.name, 0);
         testing::ShapedFiles split(files, piece);
-        expectSame(exact, readHits(split, plan), way.name, piece);
+        expectSame(exact, testing::readHits(split, inputName, plan), way.name, piece);
     }
     ReadingPlan plan;
     plan.entryLimit = entryLimit;
     plan.ranges = RangePlan{threads, rangeBytes};
     testing::ShapedFiles split(files, piece, sizeChange);
-    expectSame(exact, readHits(split, plan), "several threads", piece);
+    expectSame(exact, testing::readHits(split, inputName, plan), "several threads", piece);
     return 0;
 }

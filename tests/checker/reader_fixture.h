@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "checker/check_report.h"
+#include "checker/hit_reading.h"
 #include "checker/output_file_reader.h"
 #include "checker/shaped_files.h"
 #include "services/error_trap.h"
@@ -61,38 +61,13 @@ inline ReadOutcome readFile(const std::string& path) {
     return outcome;
 }
 
-// What CHECK keeps of one reading: the count, the hits, and how it ended.
-struct HitOutcome {
-    std::int32_t entryCount = 0;
-    std::vector<Hit> hits;
-    int handledError = 0;
-    bool abandoned = false;
-    bool channelStillOpen = false;
-
-    bool operator==(const HitOutcome&) const = default;
-};
-
+// How a failed comparison shows an outcome: the first hits, not all of them.
 inline void PrintTo(const HitOutcome& outcome, std::ostream* os) {
     *os << outcome.entryCount << " entries, " << outcome.hits.size() << " hits";
     for (std::size_t i = 0; i < outcome.hits.size() && i < 8; ++i)
         *os << (i == 0 ? " (" : ", ") << outcome.hits[i].index << ":" << outcome.hits[i].number;
     *os << (outcome.hits.empty() ? "" : ")") << ", error " << outcome.handledError
         << (outcome.abandoned ? ", abandoned" : "") << (outcome.channelStillOpen ? ", channel open" : "");
-}
-
-// Reads the named file of `files` into a hit list under `plan`.
-inline HitOutcome readHits(FileStore& files, const std::string& name, const ReadingPlan& plan) {
-    ErrorTrap trap;
-    HitOutcome outcome;
-    trap.arm([&] { outcome.handledError = trap.errorNumber(); });
-    FileChannels channels(trap, files);
-    HitList hits;
-    RunPass pass(channels);
-    outcome.entryCount = readOutputFile(pass, name, hits, plan);
-    for (std::size_t i = 0; i < hits.size(); ++i) outcome.hits.push_back(hits[i]);
-    outcome.abandoned = pass.abandoned();
-    outcome.channelStillOpen = channels.find(fileToCheckChannel) != nullptr;
-    return outcome;
 }
 
 // One way of reading under test, by name.
