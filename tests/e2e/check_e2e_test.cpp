@@ -19,6 +19,7 @@
 
 #include "support/expected_output.h"
 #include "support/pty_session.h"
+#include "support/screen_steps.h"
 #include "support/temp_folder.h"
 #include "support/utf8_text.h"
 
@@ -26,11 +27,18 @@ namespace kelvodrum::e2e {
 namespace {
 
 using testing::biosColour;
+using testing::checkFile;
+using testing::generateOneYear;
 using testing::PtySession;
 using testing::PtySessionOptions;
 using testing::ScreenCell;
 using testing::TempFolder;
+using testing::typeCheckNames;
 using testing::utf8;
+using testing::waitForCheckFirstPrompt;
+using testing::waitForCheckSecondPrompt;
+using testing::waitForCheckSummary;
+using testing::waitForMainMenu;
 
 constexpr int black = 0;
 constexpr int green = 2;
@@ -75,52 +83,8 @@ protected:
         options.fileSizeLimit = fileSizeLimit;
         options.locale = std::move(locale);
         session_ = std::make_unique<PtySession>(options);
-        EXPECT_TRUE(waitForMenu()) << session_->screenDump();
+        EXPECT_TRUE(waitForMainMenu(*session_));
         return *session_;
-    }
-
-    ::testing::AssertionResult waitForMenu() {
-        return session_->waitForText(4, 10, "This program simulates random pick-3 combinations");
-    }
-
-    // The explanation screen with the first prompt waiting for a name.
-    ::testing::AssertionResult waitForFirstPrompt() {
-        auto shown =
-            session_->waitForText(3, 5, "This function checks for situations when a pick-3 combination");
-        if (!shown) return shown;
-        return session_->waitFor(
-            [&] {
-                return session_->showsText(14, 15, " Enter OUTPUT file to check -> ") &&
-                       session_->cursorRow() == 14 && session_->cursorColumn() == 46;
-            },
-            "the first prompt waiting at row 14, column 46");
-    }
-
-    ::testing::AssertionResult waitForSecondPrompt() {
-        return session_->waitFor(
-            [&] {
-                return session_->showsText(18, 15, " Name the CHECK report -> ") &&
-                       session_->cursorRow() == 18 && session_->cursorColumn() == 41;
-            },
-            "the second prompt waiting at row 18, column 41");
-    }
-
-    ::testing::AssertionResult waitForSummary() {
-        return session_->waitForText(12, 16, "     Success! Run CHECK again (Y/N)?    ");
-    }
-
-    // From the menu: C, both names (empty for the defaults), then the summary.
-    void check(const std::string& fileToCheck, const std::string& reportName) {
-        session_->send("c");
-        typeNames(fileToCheck, reportName);
-        ASSERT_TRUE(waitForSummary()) << session_->screenDump();
-    }
-    // At the first prompt: both names.
-    void typeNames(const std::string& fileToCheck, const std::string& reportName) {
-        ASSERT_TRUE(waitForFirstPrompt()) << session_->screenDump();
-        session_->send(fileToCheck + "\r");
-        ASSERT_TRUE(waitForSecondPrompt()) << session_->screenDump();
-        session_->send(reportName + "\r");
     }
 
     void writeFile(const std::string& name, const std::string& bytes) const { folder_.write(name, bytes); }
@@ -136,7 +100,7 @@ TEST_F(CheckE2eTest, ExplanationScreenFramesBothPrompts) {
     writeFile("Kelvodrum.DAT", twoYearsWithTwoHits());
     PtySession& session = start();
     session.send("c");
-    ASSERT_TRUE(waitForFirstPrompt()) << session.screenDump();
+    ASSERT_TRUE(waitForCheckFirstPrompt(session));
     EXPECT_TRUE(session.showsText(4, 5, "is equal to its date expressed in the American format;"));
     EXPECT_TRUE(session.showsText(5, 5, "e.g. combination: 911; date: Sept. 11 (9/11 => 911."));
     EXPECT_TRUE(session.showsText(7, 5, "*** Default filenames: Kelvodrum.DAT; Kelvodrum.CHK."));
@@ -153,7 +117,7 @@ TEST_F(CheckE2eTest, ExplanationScreenFramesBothPrompts) {
     EXPECT_EQ(biosColour(text.background), green);
 
     session.send("\r");
-    ASSERT_TRUE(waitForSecondPrompt()) << session.screenDump();
+    ASSERT_TRUE(waitForCheckSecondPrompt(session));
     EXPECT_TRUE(session.showsText(17, 14, darkShade));
     EXPECT_TRUE(session.showsText(17, 64, darkShade));
     EXPECT_TRUE(session.showsText(18, 64, darkShade));
@@ -165,7 +129,7 @@ TEST_F(CheckE2eTest, ExplanationScreenFramesBothPrompts) {
 TEST_F(CheckE2eTest, DefaultNamesReadTheOutputFileAndWriteTheReport) {
     writeFile("Kelvodrum.DAT", twoYearsWithTwoHits());
     PtySession& session = start();
-    check("", "");
+    ASSERT_TRUE(checkFile(session, "", ""));
 
     EXPECT_EQ(fileBytes("Kelvodrum.CHK"), reportOfTwoHits("Kelvodrum.DAT"));
     EXPECT_FALSE(folder_.exists("KELVODRUM.CHK"));
@@ -194,7 +158,7 @@ TEST_F(CheckE2eTest, TypedNamesReadAsTypedAndUpperCaseTheReportsOwnName) {
     writeFile("data.dat", twoYearsWithTwoHits());
     std::filesystem::create_directory(folder_.root() / "results");
     PtySession& session = start();
-    check("data.dat", "results/report.chk");
+    ASSERT_TRUE(checkFile(session, "data.dat", "results/report.chk"));
 
     EXPECT_EQ(fileBytes("results/REPORT.CHK"), reportOfTwoHits("data.dat"));
     EXPECT_FALSE(folder_.exists("results/report.chk"));
@@ -203,11 +167,8 @@ TEST_F(CheckE2eTest, TypedNamesReadAsTypedAndUpperCaseTheReportsOwnName) {
 
     // Another run from the summary, this time with a name in the current folder.
     session.send("y");
-    ASSERT_TRUE(waitForFirstPrompt()) << session.screenDump();
-    session.send("data.dat\r");
-    ASSERT_TRUE(waitForSecondPrompt()) << session.screenDump();
-    session.send("report.chk\r");
-    ASSERT_TRUE(waitForSummary()) << session.screenDump();
+    ASSERT_TRUE(typeCheckNames(session, "data.dat", "report.chk"));
+    ASSERT_TRUE(waitForCheckSummary(session));
     EXPECT_EQ(fileBytes("REPORT.CHK"), reportOfTwoHits("data.dat"));
 }
 
@@ -227,7 +188,7 @@ TEST_F(CheckE2eTest, TypedNamesReachTheFileSystemInTheLocalesEncoding) {
         SCOPED_TRACE(c.locale);
         writeFile(c.dataFile, twoYearsWithTwoHits());
         PtySession& session = start(std::nullopt, c.locale);
-        check("M\u00e4rz.dat", "\u00e4rger.chk");
+        ASSERT_TRUE(checkFile(session, "M\u00e4rz.dat", "\u00e4rger.chk"));
         ASSERT_TRUE(folder_.exists(c.reportFile)) << session.screenDump();
         // The report names the file as the screen holds it, in code page 437.
         EXPECT_EQ(fileBytes(c.reportFile), reportOfTwoHits("M\x84rz.dat"));
@@ -240,10 +201,7 @@ TEST_F(CheckE2eTest, TypedNamesReachTheFileSystemInTheLocalesEncoding) {
 TEST_F(CheckE2eTest, MissingFileShowsTheErrorScreenThenStartsOver) {
     PtySession& session = start();
     session.send("c");
-    ASSERT_TRUE(waitForFirstPrompt()) << session.screenDump();
-    session.send("missing.dat\r");
-    ASSERT_TRUE(waitForSecondPrompt()) << session.screenDump();
-    session.send("\r");
+    ASSERT_TRUE(typeCheckNames(session, "missing.dat", ""));
     ASSERT_TRUE(session.waitForText(8, 23, "**** ERROR! ****")) << session.screenDump();
     ASSERT_TRUE(session.waitForText(16, 5, "... Press <Spacebar> to resume or Ctrl+Break to abort ... "))
         << session.screenDump();
@@ -251,15 +209,13 @@ TEST_F(CheckE2eTest, MissingFileShowsTheErrorScreenThenStartsOver) {
 
     // The key that ends the error screen is not typed into the next prompt.
     session.send("n");
-    ASSERT_TRUE(waitForFirstPrompt()) << session.screenDump();
+    ASSERT_TRUE(waitForCheckFirstPrompt(session));
     EXPECT_TRUE(session.showsText(14, 46, " "));
 
     // The default file, once it exists, is read on the next try.
     writeFile("Kelvodrum.DAT", "101  101\r\n");
-    session.send("\r");
-    ASSERT_TRUE(waitForSecondPrompt()) << session.screenDump();
-    session.send("\r");
-    ASSERT_TRUE(waitForSummary()) << session.screenDump();
+    ASSERT_TRUE(typeCheckNames(session, "", ""));
+    ASSERT_TRUE(waitForCheckSummary(session));
     EXPECT_TRUE(session.showsText(11, 16, "     Combinations checked: 1 "));
 }
 
@@ -267,10 +223,7 @@ TEST_F(CheckE2eTest, FileEndingInAnEmptyLineGoesToTheErrorScreen) {
     writeFile("Kelvodrum.DAT", "101  741\r\n\r\n");
     PtySession& session = start();
     session.send("c");
-    ASSERT_TRUE(waitForFirstPrompt()) << session.screenDump();
-    session.send("\r");
-    ASSERT_TRUE(waitForSecondPrompt()) << session.screenDump();
-    session.send("\r");
+    ASSERT_TRUE(typeCheckNames(session, "", ""));
     ASSERT_TRUE(session.waitForText(8, 23, "**** ERROR! ****")) << session.screenDump();
     // No report is written for a file that fails while it is read.
     EXPECT_FALSE(folder_.exists("Kelvodrum.CHK"));
@@ -279,36 +232,29 @@ TEST_F(CheckE2eTest, FileEndingInAnEmptyLineGoesToTheErrorScreen) {
 TEST_F(CheckE2eTest, NoReturnsToTheMenuAndAnyOtherKeyRepeats) {
     writeFile("Kelvodrum.DAT", "");
     PtySession& session = start();
-    check("", "");
+    ASSERT_TRUE(checkFile(session, "", ""));
     EXPECT_TRUE(session.showsText(11, 16, "     Combinations checked: 0 "));
     EXPECT_NE(fileBytes("Kelvodrum.CHK").find("No hits, no odds to calculate."), std::string::npos);
 
     // F10 is another run, with empty names again.
     session.send("\x1b[21~");
-    ASSERT_TRUE(waitForFirstPrompt()) << session.screenDump();
+    ASSERT_TRUE(waitForCheckFirstPrompt(session));
     EXPECT_TRUE(session.showsText(14, 46, " "));
-    session.send("\r");
-    ASSERT_TRUE(waitForSecondPrompt()) << session.screenDump();
-    session.send("\r");
-    ASSERT_TRUE(waitForSummary()) << session.screenDump();
+    ASSERT_TRUE(typeCheckNames(session, "", ""));
+    ASSERT_TRUE(waitForCheckSummary(session));
 
     session.send("N");
-    ASSERT_TRUE(waitForMenu()) << session.screenDump();
+    ASSERT_TRUE(waitForMainMenu(session));
     EXPECT_TRUE(session.waitForText(22, 16, utf8(U'\u2502') + "  <X> Exit Program")) << session.screenDump();
 }
 
 TEST_F(CheckE2eTest, ReadsBackWhatGenerateWrote) {
     PtySession& session = start();
-    session.send("g");
-    ASSERT_TRUE(session.waitForText(22, 15, " (Kelvodrum.DAT) ")) << session.screenDump();
-    // A key right after the name stops GENERATE after its first cycle.
-    session.send("\rx");
-    ASSERT_TRUE(session.waitForText(12, 16, "   Success! Run GENERATE again (Y/N)?   "))
-        << session.screenDump();
+    ASSERT_TRUE(generateOneYear(session, ""));
     session.send("n");
-    ASSERT_TRUE(waitForMenu()) << session.screenDump();
+    ASSERT_TRUE(waitForMainMenu(session));
 
-    check("", "");
+    ASSERT_TRUE(checkFile(session, "", ""));
     EXPECT_TRUE(session.showsText(11, 16, "     Combinations checked: 365 ")) << session.screenDump();
     const std::string report = fileBytes("Kelvodrum.CHK");
     EXPECT_NE(report.find("Total combinations:  365 \r\n"), std::string::npos) << report;
@@ -329,12 +275,12 @@ TEST_F(CheckE2eTest, AFifoIsReadAsWhatItsWriterSends) {
 
     PtySession& session = start();
     session.send("c");
-    typeNames("feed.dat", "");
+    ASSERT_TRUE(typeCheckNames(session, "feed.dat", ""));
     session.pump(std::chrono::milliseconds{200});
     ASSERT_EQ(::write(writer, bytes.data() + half, bytes.size() - half),
               static_cast<ssize_t>(bytes.size() - half));
     ::close(writer);
-    ASSERT_TRUE(waitForSummary()) << session.screenDump();
+    ASSERT_TRUE(waitForCheckSummary(session));
     ::close(holder);
     EXPECT_TRUE(session.showsText(11, 16, "     Combinations checked: 730 ")) << session.screenDump();
     EXPECT_EQ(fileBytes("Kelvodrum.CHK"), reportOfTwoHits("feed.dat"));
@@ -359,7 +305,7 @@ TEST_F(CheckE2eTest, AFifoWaitsAsleepForAWriterThatComesLater) {
     ASSERT_EQ(::mkfifo(folder_.path("later.dat").c_str(), 0666), 0);
     PtySession& session = start();
     session.send("c");
-    typeNames("later.dat", "");
+    ASSERT_TRUE(typeCheckNames(session, "later.dat", ""));
     ASSERT_TRUE(session.waitForText(13, 30, "Checking for winners...")) << session.screenDump();
     // A second with no writer: the check waits, asleep, rather than reading
     // the FIFO as empty.
@@ -373,7 +319,7 @@ TEST_F(CheckE2eTest, AFifoWaitsAsleepForAWriterThatComesLater) {
     const std::string bytes = twoYearsWithTwoHits();
     ASSERT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     ::close(writer);
-    ASSERT_TRUE(waitForSummary()) << session.screenDump();
+    ASSERT_TRUE(waitForCheckSummary(session));
     EXPECT_TRUE(session.showsText(11, 16, "     Combinations checked: 730 ")) << session.screenDump();
     EXPECT_EQ(fileBytes("Kelvodrum.CHK"), reportOfTwoHits("later.dat"));
 }
@@ -382,16 +328,16 @@ TEST_F(CheckE2eTest, AFifoWhoseWriterComesAndGoesEmptyReadsAsAnEmptyFile) {
     writeFile("empty.dat", "");
     ASSERT_EQ(::mkfifo(folder_.path("nothing.dat").c_str(), 0666), 0);
     PtySession& session = start();
-    check("empty.dat", "empty.chk");
+    ASSERT_TRUE(checkFile(session, "empty.dat", "empty.chk"));
     const std::string summaryOfEmpty = session.rowText(11);
     session.send("y");
-    typeNames("nothing.dat", "nothing.chk");
+    ASSERT_TRUE(typeCheckNames(session, "nothing.dat", "nothing.chk"));
     ASSERT_TRUE(session.waitForText(13, 30, "Checking for winners...")) << session.screenDump();
     session.pump(std::chrono::milliseconds{200});
     const int writer = ::open(folder_.path("nothing.dat").c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(writer, 0);
     ::close(writer);
-    ASSERT_TRUE(waitForSummary()) << session.screenDump();
+    ASSERT_TRUE(waitForCheckSummary(session));
 
     EXPECT_EQ(session.rowText(11), summaryOfEmpty);
     std::string expected = fileBytes("EMPTY.CHK");
@@ -404,7 +350,7 @@ TEST_F(CheckE2eTest, CtrlBackslashEndsTheWaitForAFifoWriterAtOnce) {
     ASSERT_EQ(::mkfifo(folder_.path("never.dat").c_str(), 0666), 0);
     PtySession& session = start();
     session.send("c");
-    typeNames("never.dat", "");
+    ASSERT_TRUE(typeCheckNames(session, "never.dat", ""));
     ASSERT_TRUE(session.waitForText(13, 30, "Checking for winners...")) << session.screenDump();
     session.pump(std::chrono::milliseconds{200});
     session.send("\x1c");
@@ -420,12 +366,12 @@ TEST_F(CheckE2eTest, AReportPastTheFileSizeLimitShowsTheErrorScreenAndKeepsWhatF
     constexpr rlim_t limit = 200;
     PtySession& session = start(limit);
     session.send("c");
-    typeNames("", "");
+    ASSERT_TRUE(typeCheckNames(session, "", ""));
     ASSERT_TRUE(session.waitForText(8, 23, "**** ERROR! ****")) << session.screenDump();
     EXPECT_EQ(fileBytes("Kelvodrum.CHK"), reportOfTwoHits("Kelvodrum.DAT").substr(0, limit));
 
     session.send(" ");
-    ASSERT_TRUE(waitForFirstPrompt()) << session.screenDump();
+    ASSERT_TRUE(waitForCheckFirstPrompt(session));
 }
 
 }  // namespace

@@ -18,16 +18,20 @@
 #include "support/detached_run.h"
 #include "support/expected_output.h"
 #include "support/pty_session.h"
+#include "support/screen_steps.h"
 
 namespace kelvodrum::e2e {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::checkFile;
 using testing::DetachedRun;
 using testing::ExitStatus;
+using testing::generateOneYear;
 using testing::kelvodrumBinary;
 using testing::PtySession;
 using testing::PtySessionOptions;
+using testing::waitForMainMenu;
 
 using testing::frozenNoon;
 using testing::yearBytes;
@@ -76,13 +80,8 @@ TEST_F(CommandLineE2eTest, GenerateWritesTheFullScreenRunsFileForTheSameMoment) 
         PtySessionOptions screenRun = options({});
         screenRun.faketime = frozenNoon;
         PtySession session(screenRun);
-        ASSERT_TRUE(session.waitForText(4, 10, "This program simulates random pick-3 combinations"))
-            << session.screenDump();
-        session.send("g");
-        ASSERT_TRUE(session.waitForText(22, 15, " (Kelvodrum.DAT) ")) << session.screenDump();
-        session.send("screen.DAT\rx");
-        ASSERT_TRUE(session.waitForText(12, 16, "   Success! Run GENERATE again (Y/N)?   "))
-            << session.screenDump();
+        ASSERT_TRUE(waitForMainMenu(session));
+        ASSERT_TRUE(generateOneYear(session, "screen.DAT"));
     }
     const std::string screenBytes = fileBytes("screen.DAT");
     ASSERT_EQ(screenBytes.size(), yearBytes);
@@ -113,15 +112,8 @@ TEST_F(CommandLineE2eTest, CheckWritesTheFullScreenChecksReport) {
     ASSERT_TRUE(generated.status.exitedWith(0)) << generated.standardError;
     {
         PtySession session(options({}));
-        ASSERT_TRUE(session.waitForText(4, 10, "This program simulates random pick-3 combinations"))
-            << session.screenDump();
-        session.send("c");
-        ASSERT_TRUE(session.waitForText(14, 15, " Enter OUTPUT file to check -> ")) << session.screenDump();
-        session.send("data.DAT\r");
-        ASSERT_TRUE(session.waitForText(18, 15, " Name the CHECK report -> ")) << session.screenDump();
-        session.send("screen.chk\r");
-        ASSERT_TRUE(session.waitForText(12, 16, "     Success! Run CHECK again (Y/N)?    "))
-            << session.screenDump();
+        ASSERT_TRUE(waitForMainMenu(session));
+        ASSERT_TRUE(checkFile(session, "data.DAT", "screen.chk"));
     }
     const std::string screenReport = fileBytes("SCREEN.CHK");
     ASSERT_FALSE(screenReport.empty());

@@ -14,6 +14,7 @@
 
 #include "support/expected_output.h"
 #include "support/pty_session.h"
+#include "support/screen_steps.h"
 #include "support/temp_folder.h"
 #include "support/utf8_text.h"
 
@@ -22,11 +23,15 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::biosColour;
+using testing::openGenerate;
 using testing::PtySession;
 using testing::PtySessionOptions;
 using testing::ScreenCell;
 using testing::TempFolder;
 using testing::utf8;
+using testing::waitForGeneratePrompt;
+using testing::waitForGenerateSummary;
+using testing::waitForMainMenu;
 
 using testing::frozenNoon;
 using testing::frozenNoonSeed;
@@ -50,25 +55,8 @@ protected:
         options.faketime = frozenNoon;
         options.fileSizeLimit = fileSizeLimit;
         session_ = std::make_unique<PtySession>(options);
-        EXPECT_TRUE(session_->waitForText(4, 10, "This program simulates random pick-3 combinations"))
-            << session_->screenDump();
+        EXPECT_TRUE(waitForMainMenu(*session_));
         return *session_;
-    }
-
-    // From the menu: G, then the explanation screen with its name prompt.
-    void openGenerate(PtySession& session) {
-        session.send("g");
-        ASSERT_TRUE(expectFirstScreen(session)) << session.screenDump();
-    }
-
-    ::testing::AssertionResult expectFirstScreen(PtySession& session) {
-        auto shown = session.waitForText(4, 10, "This function simulates random pick-3 combinations");
-        if (!shown) return shown;
-        return session.waitForText(22, 15, " (Kelvodrum.DAT) ");
-    }
-
-    ::testing::AssertionResult expectSummary(PtySession& session) {
-        return session.waitForText(12, 16, "   Success! Run GENERATE again (Y/N)?   ");
     }
 
     std::string fileBytes(const std::string& name) const { return folder_.read(name); }
@@ -80,7 +68,7 @@ protected:
 
 TEST_F(GenerateE2eTest, FirstScreenExplainsAndFramesThePrompt) {
     PtySession& session = start();
-    openGenerate(session);
+    ASSERT_TRUE(openGenerate(session));
     EXPECT_TRUE(session.showsText(6, 10, "It starts at day 1: 101 (January 01) and "));
     EXPECT_TRUE(session.showsText(10, 10, "The cycle continues until you press X or F10."));
     EXPECT_TRUE(session.showsText(13, 10, "to a disk file; default: Kelvodrum.DAT ***"));
@@ -101,9 +89,9 @@ TEST_F(GenerateE2eTest, FirstScreenExplainsAndFramesThePrompt) {
 
 TEST_F(GenerateE2eTest, ANameTypedInUtf8IsTheFileOfThatUtf8Name) {
     PtySession& session = start();
-    openGenerate(session);
+    ASSERT_TRUE(openGenerate(session));
     session.send("M\u00e4rz.dat\rx");
-    ASSERT_TRUE(expectSummary(session)) << session.screenDump();
+    ASSERT_TRUE(waitForGenerateSummary(session));
     EXPECT_EQ(fileBytes("M\u00e4rz.dat"), expectedCycles(1));
     EXPECT_FALSE(folder_.exists("M\x84rz.dat"));
 }
@@ -112,9 +100,9 @@ TEST_F(GenerateE2eTest, KeyRightAfterTheNameStopsAfterOneCycleInTheDefaultFile) 
     // An older, longer file of the same name is emptied first.
     folder_.write("Kelvodrum.DAT", std::string(10000, '7'));
     PtySession& session = start();
-    openGenerate(session);
+    ASSERT_TRUE(openGenerate(session));
     session.send("\rx");
-    ASSERT_TRUE(expectSummary(session)) << session.screenDump();
+    ASSERT_TRUE(waitForGenerateSummary(session));
 
     EXPECT_TRUE(session.showsText(11, 16, "   Combinations generated: 365 ")) << session.screenDump();
     const ScreenCell frame = session.cell(10, 15);
@@ -138,14 +126,14 @@ TEST_F(GenerateE2eTest, KeyRightAfterTheNameStopsAfterOneCycleInTheDefaultFile) 
 
 TEST_F(GenerateE2eTest, WithoutAKeyCyclesGoOnAndTheCountMatchesTheFile) {
     PtySession& session = start();
-    openGenerate(session);
+    ASSERT_TRUE(openGenerate(session));
     session.send("\r");
     ASSERT_TRUE(session.waitForText(11, 20, "  Press X or F10 to stop ...")) << session.screenDump();
     EXPECT_TRUE(session.showsText(10, 14, topLeftCorner));
     EXPECT_TRUE(session.showsText(11, 55, doubleVertical));
     session.pump(300ms);
     session.send(" ");  // any key stops it, not only X or F10
-    ASSERT_TRUE(expectSummary(session)) << session.screenDump();
+    ASSERT_TRUE(waitForGenerateSummary(session));
 
     const std::string bytes = fileBytes("Kelvodrum.DAT");
     ASSERT_EQ(bytes.size() % cycleBytes, 0u);
@@ -158,27 +146,26 @@ TEST_F(GenerateE2eTest, WithoutAKeyCyclesGoOnAndTheCountMatchesTheFile) {
 
 TEST_F(GenerateE2eTest, YesRunsAgainWithAnEmptyPromptAndNoReturnsToTheMenu) {
     PtySession& session = start();
-    openGenerate(session);
+    ASSERT_TRUE(openGenerate(session));
     session.send("\rx");
-    ASSERT_TRUE(expectSummary(session)) << session.screenDump();
+    ASSERT_TRUE(waitForGenerateSummary(session));
 
     session.send("y");
-    ASSERT_TRUE(expectFirstScreen(session)) << session.screenDump();
+    ASSERT_TRUE(waitForGeneratePrompt(session));
     EXPECT_TRUE(session.showsText(22, 32, std::string(22, ' ') + doubleVertical)) << session.screenDump();
 
     // A typed name is used exactly as typed, blanks and all.
     session.send(" second run.DAT \rx");
-    ASSERT_TRUE(expectSummary(session)) << session.screenDump();
+    ASSERT_TRUE(waitForGenerateSummary(session));
     EXPECT_EQ(fileBytes(" second run.DAT "), expectedCycles(1));
 
     session.send("n");
-    ASSERT_TRUE(session.waitForText(4, 10, "This program simulates random pick-3 combinations"))
-        << session.screenDump();
+    ASSERT_TRUE(waitForMainMenu(session));
 }
 
 TEST_F(GenerateE2eTest, NameInAMissingFolderShowsTheErrorScreenThenThePromptAgain) {
     PtySession& session = start();
-    openGenerate(session);
+    ASSERT_TRUE(openGenerate(session));
     const int bellsBefore = session.bellCount();
     session.send("no-such-folder/out.DAT\r");
     ASSERT_TRUE(session.waitForText(8, 10, "             **** ERROR! ****")) << session.screenDump();
@@ -188,12 +175,12 @@ TEST_F(GenerateE2eTest, NameInAMissingFolderShowsTheErrorScreenThenThePromptAgai
 
     // The key that ends the wait is not typed into the new prompt.
     session.send("n");
-    ASSERT_TRUE(expectFirstScreen(session)) << session.screenDump();
+    ASSERT_TRUE(waitForGeneratePrompt(session));
     session.pump(100ms);
     EXPECT_TRUE(session.showsText(22, 32, std::string(22, ' '))) << session.screenDump();
 
     session.send("\rx");
-    ASSERT_TRUE(expectSummary(session)) << session.screenDump();
+    ASSERT_TRUE(waitForGenerateSummary(session));
     EXPECT_EQ(fileBytes("Kelvodrum.DAT").size(), cycleBytes);
 }
 
@@ -208,20 +195,20 @@ TEST_F(GenerateE2eTest, NamesThatCannotBeOpenedShowTheErrorScreenThenThePrompt) 
     ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
 
     PtySession& session = start();
-    openGenerate(session);
+    ASSERT_TRUE(openGenerate(session));
     for (const std::string name : {"bad*name.DAT", "what?.DAT", "a-folder", heldName.c_str()}) {
         SCOPED_TRACE(name);
         session.send(name + "\r");
         ASSERT_TRUE(session.waitForText(8, 10, "             **** ERROR! ****")) << session.screenDump();
         session.send(" ");
-        ASSERT_TRUE(expectFirstScreen(session)) << session.screenDump();
+        ASSERT_TRUE(waitForGeneratePrompt(session));
     }
     close(held);
     EXPECT_EQ(fileBytes(heldName), "kept") << "a held file is not emptied";
     EXPECT_FALSE(folder_.exists("bad*name.DAT"));
 
     session.send("\rx");
-    ASSERT_TRUE(expectSummary(session)) << session.screenDump();
+    ASSERT_TRUE(waitForGenerateSummary(session));
     EXPECT_EQ(fileBytes("Kelvodrum.DAT").size(), cycleBytes);
 }
 
@@ -230,7 +217,7 @@ TEST_F(GenerateE2eTest, FullDiskShowsTheErrorScreenAndKeepsEveryEarlierLine) {
     // lines of 10 bytes fit, then the file is full two bytes into "411".
     constexpr rlim_t limit = 1002;
     PtySession& session = start(limit);
-    openGenerate(session);
+    ASSERT_TRUE(openGenerate(session));
     session.send("\r");
     ASSERT_TRUE(session.waitForText(8, 10, "             **** ERROR! ****")) << session.screenDump();
 
@@ -241,17 +228,17 @@ TEST_F(GenerateE2eTest, FullDiskShowsTheErrorScreenAndKeepsEveryEarlierLine) {
     EXPECT_EQ(bytes.substr(1000), "41");
 
     session.send(" ");
-    ASSERT_TRUE(expectFirstScreen(session)) << session.screenDump();
+    ASSERT_TRUE(waitForGeneratePrompt(session));
 }
 
 TEST_F(GenerateE2eTest, AFifoWithNoReaderShowsTheErrorScreenAtOnce) {
     ASSERT_EQ(::mkfifo(folder_.path("pipe.DAT").c_str(), 0666), 0);
     PtySession& session = start();
-    openGenerate(session);
+    ASSERT_TRUE(openGenerate(session));
     session.send("pipe.DAT\r");
     ASSERT_TRUE(session.waitForText(8, 10, "             **** ERROR! ****")) << session.screenDump();
     session.send(" ");
-    ASSERT_TRUE(expectFirstScreen(session)) << session.screenDump();
+    ASSERT_TRUE(waitForGeneratePrompt(session));
 }
 
 }  // namespace

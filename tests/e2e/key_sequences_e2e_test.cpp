@@ -8,15 +8,19 @@
 #include <vector>
 
 #include "support/pty_session.h"
+#include "support/screen_steps.h"
 #include "support/temp_folder.h"
 
 namespace kelvodrum::e2e {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::openGenerate;
 using testing::PtySession;
 using testing::PtySessionOptions;
 using testing::TempFolder;
+using testing::waitForGenerateSummary;
+using testing::waitForMainMenu;
 
 const std::string esc = "\x1b";
 const std::string overLimit(70, '1');
@@ -31,9 +35,8 @@ TEST(KeySequences, MalformedAndOverlongSequencesLeaveTheNameFieldUnchanged) {
     PtySessionOptions options;
     options.workingDirectory = folder.root().string();
     PtySession session(options);
-    ASSERT_TRUE(session.waitForText(4, 10, "This program simulates random pick-3 combinations"));
-    session.send("g");
-    ASSERT_TRUE(session.waitForText(22, 15, " (Kelvodrum.DAT) "));
+    ASSERT_TRUE(waitForMainMenu(session));
+    ASSERT_TRUE(openGenerate(session));
     session.send("ab");
     ASSERT_TRUE(session.waitForText(22, 32, "ab"));
 
@@ -63,8 +66,7 @@ TEST(KeySequences, MalformedAndOverlongSequencesLeaveTheNameFieldUnchanged) {
     EXPECT_EQ(session.bellCount(), 0);
 
     session.send("\rx");
-    ASSERT_TRUE(session.waitForText(12, 16, "   Success! Run GENERATE again (Y/N)?   "))
-        << session.screenDump();
+    ASSERT_TRUE(waitForGenerateSummary(session));
     EXPECT_TRUE(folder.exists("ab"));
 }
 

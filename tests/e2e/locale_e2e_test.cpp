@@ -9,6 +9,7 @@
 #include "support/expected_output.h"
 #include "support/placed_text.h"
 #include "support/pty_session.h"
+#include "support/screen_steps.h"
 #include "support/temp_folder.h"
 
 namespace kelvodrum::e2e {
@@ -16,6 +17,7 @@ namespace {
 
 using testing::biosColour;
 using testing::ExitStatus;
+using testing::generateOneYear;
 using testing::PlacedText;
 using testing::PtySession;
 using testing::PtySessionOptions;
@@ -23,6 +25,7 @@ using testing::repeated;
 using testing::sameTerminalSettings;
 using testing::ScreenCell;
 using testing::TempFolder;
+using testing::waitForMainMenu;
 
 using testing::frozenNoon;
 
@@ -54,16 +57,10 @@ const std::vector<PlacedText>& sevenBitMenuTexts() {
 // From the main menu: GENERATE for one cycle into the default file, back to
 // the menu, then X. Returns the file's bytes.
 std::string generateOneCycle(PtySession& session, const TempFolder& folder) {
-    session.send("g");
-    EXPECT_TRUE(session.waitForText(21, 15, " Name the OUTPUT file")) << session.screenDump();
-    EXPECT_TRUE(session.waitForText(22, 15, " (Kelvodrum.DAT) ")) << session.screenDump();
-    session.send("\rx");
-    EXPECT_TRUE(session.waitForText(12, 16, "   Success! Run GENERATE again (Y/N)?   "))
-        << session.screenDump();
+    EXPECT_TRUE(generateOneYear(session, ""));
     EXPECT_TRUE(session.showsText(11, 16, "   Combinations generated: 365 ")) << session.screenDump();
     session.send("n");
-    EXPECT_TRUE(session.waitForText(4, 10, "This program simulates random pick-3 combinations"))
-        << session.screenDump();
+    EXPECT_TRUE(waitForMainMenu(session));
     session.send("x");
     const ExitStatus status = session.waitExit();
     EXPECT_TRUE(status.exitedWith(0)) << status.describe();
@@ -81,7 +78,7 @@ PtySessionOptions optionsFor(const std::string& locale, const TempFolder& folder
 TEST(CLocale, MenuAndGenerateReachTheTerminalAsSevenBitBytesAndTheFileIsTheSame) {
     TempFolder utf8Folder("kelvodrum-locale", TempFolder::Access::owner);
     PtySession utf8Session(optionsFor("C.UTF-8", utf8Folder));
-    ASSERT_TRUE(utf8Session.waitForText(4, 10, "This program simulates random pick-3 combinations"));
+    ASSERT_TRUE(waitForMainMenu(utf8Session));
     const std::string utf8File = generateOneCycle(utf8Session, utf8Folder);
 
     TempFolder folder("kelvodrum-locale", TempFolder::Access::owner);

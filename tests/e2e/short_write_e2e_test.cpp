@@ -11,15 +11,19 @@
 #include "support/detached_run.h"
 #include "support/expected_output.h"
 #include "support/pty_session.h"
+#include "support/screen_steps.h"
 #include "support/temp_folder.h"
 
 namespace kelvodrum::e2e {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::checkFile;
 using testing::DetachedRun;
+using testing::generateOneYear;
 using testing::PtySession;
 using testing::PtySessionOptions;
+using testing::waitForMainMenu;
 
 class ShortWriteE2eTest : public ::testing::Test {
 protected:
@@ -88,26 +92,13 @@ TEST_F(ShortWriteE2eTest, TheScreensWriteTheSameFilesWhenWritesAreCut) {
     PtySessionOptions screens = cutShort({}, 2);
     screens.faketime = testing::frozenNoon;
     PtySession session(screens);
-    ASSERT_TRUE(session.waitForText(4, 10, "This program simulates random pick-3 combinations"))
-        << session.screenDump();
-    session.send("g");
-    ASSERT_TRUE(session.waitForText(22, 15, " (Kelvodrum.DAT) ")) << session.screenDump();
-    session.send("screen.DAT\rx");
-    ASSERT_TRUE(session.waitForText(12, 16, "   Success! Run GENERATE again (Y/N)?   "))
-        << session.screenDump();
+    ASSERT_TRUE(waitForMainMenu(session));
+    ASSERT_TRUE(generateOneYear(session, "screen.DAT"));
     session.send("n");
-    ASSERT_TRUE(session.waitForText(4, 10, "This program simulates random pick-3 combinations"))
-        << session.screenDump();
-    session.send("c");
-    ASSERT_TRUE(session.waitForText(14, 15, " Enter OUTPUT file to check -> ")) << session.screenDump();
-    session.send("data.DAT\r");
-    ASSERT_TRUE(session.waitForText(18, 15, " Name the CHECK report -> ")) << session.screenDump();
-    session.send("screen.chk\r");
-    ASSERT_TRUE(session.waitForText(12, 16, "     Success! Run CHECK again (Y/N)?    "))
-        << session.screenDump();
+    ASSERT_TRUE(waitForMainMenu(session));
+    ASSERT_TRUE(checkFile(session, "data.DAT", "screen.chk"));
     session.send("n");
-    ASSERT_TRUE(session.waitForText(4, 10, "This program simulates random pick-3 combinations"))
-        << session.screenDump();
+    ASSERT_TRUE(waitForMainMenu(session));
     session.send("x");
     EXPECT_TRUE(session.waitExit(30s).exitedWith(0));
 

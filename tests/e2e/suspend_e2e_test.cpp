@@ -11,6 +11,7 @@
 #include "support/expected_output.h"
 #include "support/job_shell.h"
 #include "support/pty_session.h"
+#include "support/screen_steps.h"
 #include "support/temp_folder.h"
 
 namespace kelvodrum::e2e {
@@ -20,11 +21,13 @@ using namespace std::chrono_literals;
 using testing::biosColour;
 using testing::ExitStatus;
 using testing::JobShell;
+using testing::openGenerate;
 using testing::processIsStopped;
 using testing::PtySession;
 using testing::PtySessionOptions;
 using testing::sameTerminalSettings;
 using testing::TempFolder;
+using testing::waitForGenerateSummary;
 
 constexpr int green = 2;
 const std::string ctrlZ = "\x1a";
@@ -116,8 +119,7 @@ TEST(Suspend, CtrlZInTheLineFieldAndDuringAGenerateRunKeepsTheNameAndEveryByte) 
     const termios shellMode = *terminal.termiosNow();
     shell.startProgram();
     ASSERT_TRUE(terminal.waitFor([&] { return menuShown(terminal); }, "the menu"));
-    terminal.send("g");
-    ASSERT_TRUE(terminal.waitForText(22, 15, " (Kelvodrum.DAT) "));
+    ASSERT_TRUE(openGenerate(terminal));
 
     // In the line field: the name typed so far stays, the cursor after it.
     terminal.send("run");
@@ -143,7 +145,7 @@ TEST(Suspend, CtrlZInTheLineFieldAndDuringAGenerateRunKeepsTheNameAndEveryByte) 
     ASSERT_TRUE(continueInTheForeground(shell, [&] { return terminal.showsText(11, 20, running); }));
     ASSERT_TRUE(terminal.waitFor([&] { return folder.read("run.DAT").size() > atStop; }, "the file growing"));
     terminal.send("x");
-    ASSERT_TRUE(terminal.waitForText(12, 16, "   Success! Run GENERATE again (Y/N)?   "));
+    ASSERT_TRUE(waitForGenerateSummary(terminal));
 
     const std::string bytes = folder.read("run.DAT");
     ASSERT_EQ(bytes.size() % testing::yearBytes, 0u);

@@ -11,6 +11,7 @@
 #include "support/expected_output.h"
 #include "support/placed_text.h"
 #include "support/pty_session.h"
+#include "support/screen_steps.h"
 #include "support/temp_folder.h"
 
 namespace kelvodrum::e2e {
@@ -19,10 +20,14 @@ namespace {
 using namespace std::chrono_literals;
 using testing::biosColour;
 using testing::ExitStatus;
+using testing::openGenerate;
 using testing::PlacedText;
 using testing::PtySession;
 using testing::PtySessionOptions;
 using testing::TempFolder;
+using testing::waitForGeneratePrompt;
+using testing::waitForGenerateSummary;
+using testing::waitForMainMenu;
 
 constexpr int green = 2;
 constexpr int yellow = 14;
@@ -104,8 +109,7 @@ TEST(TooSmallTerminal, ShowsTheNoticeTakesKeysAsThePageDoesAndEndsWithCtrlBacksl
     session.pump(300ms);
     EXPECT_EQ(session.bytesReceived(), bytesBefore) << "the notice was written again";
     session.resize(25, 80);
-    ASSERT_TRUE(session.waitForText(4, 10, "This function simulates random pick-3 combinations"));
-    EXPECT_TRUE(session.waitForText(22, 15, " (Kelvodrum.DAT) ")) << session.screenDump();
+    ASSERT_TRUE(waitForGeneratePrompt(session));
     EXPECT_EQ(biosColour(session.cell(1, 1).background), green);
 
     session.resize(5, 20);
@@ -127,9 +131,8 @@ TEST(TooSmallTerminal, AGenerateRunGoesOnBehindTheNoticeAndItsFileIsWhole) {
     options.workingDirectory = folder.root().string();
     options.faketime = testing::frozenNoon;
     auto session = std::make_unique<PtySession>(options);
-    ASSERT_TRUE(session->waitForText(4, 10, "This program simulates random pick-3 combinations"));
-    session->send("g");
-    ASSERT_TRUE(session->waitForText(22, 15, " (Kelvodrum.DAT) "));
+    ASSERT_TRUE(waitForMainMenu(*session));
+    ASSERT_TRUE(openGenerate(*session));
     session->send("\r");
     const PlacedText running{11, 20, "  Press X or F10 to stop ..."};
     ASSERT_TRUE(session->waitForText(running.row, running.column, running.text));
@@ -150,8 +153,7 @@ TEST(TooSmallTerminal, AGenerateRunGoesOnBehindTheNoticeAndItsFileIsWhole) {
     EXPECT_TRUE(session->showsText(10, 14, "╔")) << session->screenDump();
     EXPECT_EQ(biosColour(session->cell(25, 80).background), green);
     session->send("x");
-    ASSERT_TRUE(session->waitForText(12, 16, "   Success! Run GENERATE again (Y/N)?   "))
-        << session->screenDump();
+    ASSERT_TRUE(waitForGenerateSummary(*session));
 
     const std::string bytes = folder.read("Kelvodrum.DAT");
     ASSERT_EQ(bytes.size() % testing::yearBytes, 0u);
@@ -162,7 +164,7 @@ TEST(TooSmallTerminal, AGenerateRunGoesOnBehindTheNoticeAndItsFileIsWhole) {
 
 TEST(GrowingTerminal, TheAreaItGainsTakesThePagesColours) {
     PtySession session;
-    ASSERT_TRUE(session.waitForText(4, 10, "This program simulates random pick-3 combinations"));
+    ASSERT_TRUE(waitForMainMenu(session));
     session.resize(30, 100);
     ASSERT_TRUE(session.waitFor(
         [&] {
