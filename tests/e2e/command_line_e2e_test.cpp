@@ -9,7 +9,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -19,6 +18,7 @@
 #include "support/expected_output.h"
 #include "support/pty_session.h"
 #include "support/screen_steps.h"
+#include "support/temp_folder.h"
 
 namespace kelvodrum::e2e {
 namespace {
@@ -31,6 +31,7 @@ using testing::generateOneYear;
 using testing::kelvodrumBinary;
 using testing::PtySession;
 using testing::PtySessionOptions;
+using testing::TempFolder;
 using testing::waitForMainMenu;
 
 using testing::frozenNoon;
@@ -38,17 +39,10 @@ using testing::yearBytes;
 
 class CommandLineE2eTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kelvodrum-command-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     PtySessionOptions options(std::vector<std::string> arguments) const {
         PtySessionOptions options;
         options.arguments = std::move(arguments);
-        options.workingDirectory = folder_.string();
+        options.workingDirectory = folder_.root().string();
         return options;
     }
 
@@ -57,13 +51,10 @@ protected:
         return runWithoutTerminal(options(std::move(arguments)), 60s);
     }
 
-    std::string fileBytes(const std::string& name) const {
-        std::ifstream in(folder_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string fileBytes(const std::string& name) const { return folder_.read(name); }
     std::uintmax_t fileSize(const std::string& name) const {
         std::error_code ignored;
-        const std::uintmax_t size = std::filesystem::file_size(folder_ / name, ignored);
+        const std::uintmax_t size = std::filesystem::file_size(folder_.root() / name, ignored);
         return ignored ? 0 : size;
     }
 
@@ -72,7 +63,8 @@ protected:
         return session.waitFor([&] { return fileSize(name) > 0; }, "bytes in " + name, 30s);
     }
 
-    std::filesystem::path folder_;
+    // The sessions end before the folder is removed: each test holds its own.
+    TempFolder folder_{"kelvodrum-command", TempFolder::Access::owner};
 };
 
 TEST_F(CommandLineE2eTest, GenerateWritesTheFullScreenRunsFileForTheSameMoment) {
@@ -219,7 +211,7 @@ TEST_F(CommandLineE2eTest, NoProgressWhenStandardErrorIsAPipe) {
 TEST_F(CommandLineE2eTest, CheckProgressShowsBytesReadOfTheFileSize) {
     // About 40 MB of lines in the output file format.
     {
-        std::ofstream out(folder_ / "big.DAT", std::ios::binary);
+        std::ofstream out(folder_.root() / "big.DAT", std::ios::binary);
         const std::string year = [] {
             std::string lines;
             for (int day = 0; day < 365; ++day) lines += "101  741\r\n";
@@ -229,8 +221,9 @@ TEST_F(CommandLineE2eTest, CheckProgressShowsBytesReadOfTheFileSize) {
     }
     PtySession session(options({"check", "big.DAT"}));
     // Held still for more than a second once the file is open, so that the
-    // rest of the reading comes after the progress line's first second.
-    const std::string openFile = (folder_ / "big.DAT").string();
+    // rest of the reading comes after the progress line's first second. The
+    // open file's link in /proc names it with every symbolic link resolved.
+    const std::filesystem::path openFile = std::filesystem::canonical(folder_.root() / "big.DAT");
     const auto holdsTheFile = [&] {
         std::error_code ignored;
         for (const auto& entry :
