@@ -43,6 +43,7 @@
 #include "checker/check_report.h"
 #include "checker/output_file_reader.h"
 #include "generated_file.h"
+#include "plain_pair_parser.h"
 #include "repetition_ratios.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
@@ -186,33 +187,9 @@ void PlainParser(benchmark::State& state) {
             state.SkipWithError("cannot open the file");
             return;
         }
-        std::int64_t pairs = 0;
-        std::int64_t equal = 0;
-        std::uint32_t number = 0;
-        std::uint32_t first = 0;
-        bool inNumber = false;
-        bool haveFirst = false;
-        for (ssize_t got; (got = ::read(fd, block.data(), block.size())) > 0;) {
-            for (ssize_t i = 0; i < got; ++i) {
-                const unsigned digit = block[static_cast<std::size_t>(i)] - '0';
-                if (digit <= 9) {
-                    number = number * 10 + digit;
-                    inNumber = true;
-                } else if (inNumber) {
-                    if (haveFirst) {
-                        ++pairs;
-                        equal += first == number;
-                    } else {
-                        first = number;
-                    }
-                    haveFirst = !haveFirst;
-                    number = 0;
-                    inNumber = false;
-                }
-            }
-        }
+        const bench::PairCounts counts = bench::countPairs(fd, block);
         ::close(fd);
-        if (pairs != file->entries || equal != file->hits) {
+        if (counts.pairs != file->entries || counts.equal != file->hits) {
             state.SkipWithError("the plain parser miscounted");
             return;
         }
