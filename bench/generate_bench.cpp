@@ -60,27 +60,47 @@ private:
     std::int32_t years_;
 };
 
-void ScreenLineWriter(benchmark::State& state) {
-    const std::string name = folder().path("screen.DAT");
+// Rounds of GENERATE's writer: each writes `years` years from the bench seed
+// to the named file through the channels, in the given writes.
+void writerRounds(benchmark::State& state, const char* fileName, std::int32_t years, LineWrites writes) {
+    const std::string name = folder().path(fileName);
     for (auto _ : state) {
         RandomSource random;
         random.seed(benchSeed);
         ErrorTrap trap;
         FileChannels channels(trap);
         RunPass pass(channels);
-        CountedYears status(lineYears);
-        generateOutputFile(pass, name, random, status, LineWrites::eachPiece);
+        CountedYears status(years);
+        generateOutputFile(pass, name, random, status, writes);
         if (pass.abandoned() || trap.pending()) state.SkipWithError("a write failed");
     }
-    state.SetBytesProcessed(state.iterations() * lineYears * static_cast<std::int64_t>(yearBytes));
+    state.SetBytesProcessed(state.iterations() * years * static_cast<std::int64_t>(yearBytes));
 }
 
-void BareSixWrites(benchmark::State& state) {
-    const std::string bytes = drawnYears(lineYears);
-    const std::string name = folder().path("bare-six.DAT");
+// Rounds of a bare loop: each creates the named file afresh and writes the
+// bytes of `years` years, drawn beforehand, with `writeAll(fd, bytes)`, which
+// says whether every write was whole.
+template <typename WriteAll>
+void bareRounds(benchmark::State& state, const char* fileName, std::int32_t years, WriteAll writeAll) {
+    const std::string bytes = drawnYears(years);
+    const std::string name = folder().path(fileName);
     bool failed = false;
     for (auto _ : state) {
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        failed |= !writeAll(fd, bytes);
+        failed |= ::close(fd) != 0;
+    }
+    if (failed) state.SkipWithError("a write failed");
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
+void ScreenLineWriter(benchmark::State& state) {
+    writerRounds(state, "screen.DAT", lineYears, LineWrites::eachPiece);
+}
+
+void BareSixWrites(benchmark::State& state) {
+    bareRounds(state, "bare-six.DAT", lineYears, [](int fd, const std::string& bytes) {
+        bool whole = true;
         // Line by line: the label up to the two blanks, the blanks, the
         // digits one by one, the line end.
         for (std::size_t at = 0; at < bytes.size();) {
@@ -92,47 +112,29 @@ void BareSixWrites(benchmark::State& state) {
                                                                              {blanks + 4, 1},
                                                                              {blanks + 5, 2}}};
             for (const auto& [from, size] : pieces) {
-                failed |= ::write(fd, bytes.data() + from, size) != static_cast<ssize_t>(size);
+                whole &= ::write(fd, bytes.data() + from, size) == static_cast<ssize_t>(size);
             }
             at = blanks + 7;
         }
-        failed |= ::close(fd) != 0;
-    }
-    if (failed) state.SkipWithError("a write failed");
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+        return whole;
+    });
 }
 
 void CommandYearWriter(benchmark::State& state) {
-    const std::string name = folder().path("command.DAT");
-    for (auto _ : state) {
-        RandomSource random;
-        random.seed(benchSeed);
-        ErrorTrap trap;
-        FileChannels channels(trap);
-        RunPass pass(channels);
-        CountedYears status(blockYears);
-        generateOutputFile(pass, name, random, status, LineWrites::wholeYearsInBlocks);
-        if (pass.abandoned() || trap.pending()) state.SkipWithError("a write failed");
-    }
-    state.SetBytesProcessed(state.iterations() * blockYears * static_cast<std::int64_t>(yearBytes));
+    writerRounds(state, "command.DAT", blockYears, LineWrites::wholeYearsInBlocks);
 }
 
 void BareBlockWrites(benchmark::State& state) {
-    const std::string bytes = drawnYears(blockYears);
-    const std::string name = folder().path("bare-blocks.DAT");
-    // The command line's blocks: as many whole years as fit in 1 MB.
-    constexpr std::size_t blockBytes = ((std::size_t{1} << 20) / yearBytes) * yearBytes;
-    bool failed = false;
-    for (auto _ : state) {
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    bareRounds(state, "bare-blocks.DAT", blockYears, [](int fd, const std::string& bytes) {
+        // The command line's blocks: as many whole years as fit in 1 MB.
+        constexpr std::size_t blockBytes = ((std::size_t{1} << 20) / yearBytes) * yearBytes;
+        bool whole = true;
         for (std::size_t at = 0; at < bytes.size(); at += blockBytes) {
             const std::size_t size = std::min(blockBytes, bytes.size() - at);
-            failed |= ::write(fd, bytes.data() + at, size) != static_cast<ssize_t>(size);
+            whole &= ::write(fd, bytes.data() + at, size) == static_cast<ssize_t>(size);
         }
-        failed |= ::close(fd) != 0;
-    }
-    if (failed) state.SkipWithError("a write failed");
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+        return whole;
+    });
 }
 
 void rounds(benchmark::internal::Benchmark* bench) {
