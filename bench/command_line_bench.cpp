@@ -157,12 +157,7 @@ BENCHMARK(screenCheck)->UseManualTime()->Iterations(1)->Repetitions(9)->ReportAg
 }  // namespace kelvodrum
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    kelvodrum::MedianRatioReporter reporter("items_per_second");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    reporter.printRatio("commandGenerate", "screenGenerate", "lines per second");
-    reporter.printRatio("commandCheck", "screenCheck", "entries per second");
-    return 0;
+    return kelvodrum::runWithMedianRatios(argc, argv, "items_per_second",
+                                          {{"commandGenerate", "screenGenerate", "lines per second"},
+                                           {"commandCheck", "screenCheck", "entries per second"}});
 }

@@ -178,15 +178,10 @@ KELVODRUM_OPERATION_BENCHMARK(X87Divide);
 }  // namespace kelvodrum
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    kelvodrum::MedianRatioReporter reporter("items_per_second");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
     const char* what = "operations per second";
-    reporter.printRatio("ExtendedRealAdd", "MpfrAdd", what);
-    reporter.printRatio("ExtendedRealMultiply", "MpfrMultiply", what);
-    reporter.printRatio("ExtendedRealDivide", "MpfrDivide", what);
-    reporter.printRatio("ExtendedRealDivide", "X87Divide", what);
-    return 0;
+    return kelvodrum::runWithMedianRatios(argc, argv, "items_per_second",
+                                          {{"ExtendedRealAdd", "MpfrAdd", what},
+                                           {"ExtendedRealMultiply", "MpfrMultiply", what},
+                                           {"ExtendedRealDivide", "MpfrDivide", what},
+                                           {"ExtendedRealDivide", "X87Divide", what}});
 }

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -40,15 +41,23 @@ private:
     std::map<std::string, double> medians_;
 };
 
-// The main of a benchmark that compares `ours` with `bare`.
-inline int runWithMedianRatio(int argc, char** argv, const char* counter, const char* ours, const char* bare,
-                              const char* what) {
+// Two benchmarks whose median rates are compared: `ours` / `bare`, in `what`.
+struct MedianRatio {
+    const char* ours;
+    const char* bare;
+    const char* what;
+};
+
+// The main of a benchmark that closes its run with the given ratios of the
+// median rates (the counter named `counter`).
+inline int runWithMedianRatios(int argc, char** argv, const char* counter,
+                               std::initializer_list<MedianRatio> ratios) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     MedianRatioReporter reporter(counter);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    reporter.printRatio(ours, bare, what);
+    for (const MedianRatio& ratio : ratios) reporter.printRatio(ratio.ours, ratio.bare, ratio.what);
     return 0;
 }
 
