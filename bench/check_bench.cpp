@@ -330,12 +330,9 @@ void printRatios(const RepetitionRatioReporter& reporter) {
         for (const std::size_t file : {0u, 1u}) {
             const std::string args = "file:" + std::to_string(file);
             for (const char* other : {"PlainParser", "WcLines", "CatToNull"}) {
-                const std::vector<double>* a = reporter.ratesOf(ours, args);
-                const std::vector<double>* b = reporter.ratesOf(other, args);
-                if (a == nullptr || b == nullptr) continue;
                 char what[96];
                 std::snprintf(what, sizeof what, "%-15s %-5s %-11s", ours, fileNames[file], other);
-                RepetitionRatioReporter::printRatio(what, *a, *b, true);
+                reporter.printRatioOf(what, ours, other, args);
             }
         }
     }

@@ -92,12 +92,9 @@ void printRatios(const RepetitionRatioReporter& reporter) {
     for (const char* ours :
          {"CheckAllCores", "CheckNoHitsAllCores", "CheckOneThread", "CheckNoHitsOneThread"}) {
         for (const char* loop : {"Cat", "WcLines", "PlainParser"}) {
-            const std::vector<double>* a = reporter.ratesOf(ours);
-            const std::vector<double>* b = reporter.ratesOf(loop);
-            if (a == nullptr || b == nullptr) continue;
             char what[64];
             std::snprintf(what, sizeof what, "%-20s %-11s", ours, loop);
-            RepetitionRatioReporter::printRatio(what, *a, *b, true);
+            reporter.printRatioOf(what, ours, loop);
         }
     }
 }

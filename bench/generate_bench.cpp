@@ -18,7 +18,6 @@
 #include <array>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "generated_file.h"
 #include "generator/output_file.h"
@@ -152,12 +151,9 @@ void printRatios(const RepetitionRatioReporter& reporter) {
     const std::pair<const char*, const char*> pairs[] = {{"ScreenLineWriter", "BareSixWrites"},
                                                          {"CommandYearWriter", "BareBlockWrites"}};
     for (const auto& [ours, bare] : pairs) {
-        const std::vector<double>* a = reporter.ratesOf(ours);
-        const std::vector<double>* b = reporter.ratesOf(bare);
-        if (a == nullptr || b == nullptr) continue;
         char what[64];
         std::snprintf(what, sizeof what, "%-17s / %-15s", ours, bare);
-        RepetitionRatioReporter::printRatio(what, *a, *b, true);
+        reporter.printRatioOf(what, ours, bare);
     }
 }
 

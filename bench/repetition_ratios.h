@@ -51,6 +51,15 @@ public:
         std::printf("\n");
     }
 
+    // printRatio of two benchmarks run on the same arguments, with both
+    // medians; nothing when either did not run.
+    void printRatioOf(const char* what, const std::string& ours, const std::string& theirs,
+                      const std::string& args = "") const {
+        const std::vector<double>* a = ratesOf(ours, args);
+        const std::vector<double>* b = ratesOf(theirs, args);
+        if (a != nullptr && b != nullptr) printRatio(what, *a, *b, true);
+    }
+
 private:
     std::map<std::string, std::map<std::string, std::vector<double>>> rates_;
 };
