@@ -148,6 +148,11 @@ ReadResult checkFile(const std::string& path, const ReadingPlan& plan) {
     return result;
 }
 
+bool gaveEntriesAndHits(const ReadResult& result, const GeneratedFile& file) {
+    return !result.failed && result.entryCount == file.entries &&
+           static_cast<std::int64_t>(result.hits) == file.hits;
+}
+
 void reportRate(benchmark::State& state, const GeneratedFile& file) {
     state.SetBytesProcessed(state.iterations() * file.bytes);
     state.counters["MB"] = static_cast<double>(file.bytes) / 1e6;
@@ -163,9 +168,7 @@ void readWith(benchmark::State& state, const ReadingPlan& plan) {
     const GeneratedFile* file = fileFor(state);
     if (file == nullptr) return;
     for (auto _ : state) {
-        const ReadResult result = checkFile(file->path, plan);
-        if (result.failed || result.entryCount != file->entries ||
-            static_cast<std::int64_t>(result.hits) != file->hits) {
+        if (!gaveEntriesAndHits(checkFile(file->path, plan), *file)) {
             state.SkipWithError("the reader did not give the file's entries and hits");
             return;
         }
@@ -266,9 +269,7 @@ void PeakMemory(benchmark::State& state) {
             rusage usage{};
             ::getrusage(RUSAGE_SELF, &usage);
             const long atStart = usage.ru_maxrss;
-            const ReadResult result = checkFile(file->path, plan);
-            const bool whole = !result.failed && result.entryCount == file->entries &&
-                               static_cast<std::int64_t>(result.hits) == file->hits;
+            const bool whole = gaveEntriesAndHits(checkFile(file->path, plan), *file);
             (void)!::write(report[1], &atStart, sizeof atStart);
             ::_exit(whole ? 0 : 1);
         }
