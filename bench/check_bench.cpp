@@ -164,16 +164,25 @@ const GeneratedFile* fileFor(benchmark::State& state) {
     return file;
 }
 
-void readWith(benchmark::State& state, const ReadingPlan& plan) {
-    const GeneratedFile* file = fileFor(state);
-    if (file == nullptr) return;
+// Runs `round` once per iteration, each a reading of the whole file that
+// says whether it went right; the first that did not ends the run with
+// `failure`.
+template <typename Round>
+void readRounds(benchmark::State& state, const GeneratedFile& file, const char* failure, Round round) {
     for (auto _ : state) {
-        if (!gaveEntriesAndHits(checkFile(file->path, plan), *file)) {
-            state.SkipWithError("the reader did not give the file's entries and hits");
+        if (!round()) {
+            state.SkipWithError(failure);
             return;
         }
     }
-    reportRate(state, *file);
+    reportRate(state, file);
+}
+
+void readWith(benchmark::State& state, const ReadingPlan& plan) {
+    const GeneratedFile* file = fileFor(state);
+    if (file == nullptr) return;
+    readRounds(state, *file, "the reader did not give the file's entries and hits",
+               [&] { return gaveEntriesAndHits(checkFile(file->path, plan), *file); });
 }
 
 void ReaderOneThread(benchmark::State& state) { readWith(state, ReadingPlan()); }
@@ -204,30 +213,20 @@ void WcLines(benchmark::State& state) {
     const GeneratedFile* file = fileFor(state);
     if (file == nullptr) return;
     const std::string command = "wc -l '" + file->path + "'";
-    for (auto _ : state) {
+    readRounds(state, *file, "wc -l miscounted", [&] {
         std::FILE* pipe = ::popen(command.c_str(), "r");
         long long lines = -1;
         if (pipe == nullptr || std::fscanf(pipe, "%lld", &lines) != 1) lines = -1;
         if (pipe != nullptr) ::pclose(pipe);
-        if (lines != file->entries) {
-            state.SkipWithError("wc -l miscounted");
-            return;
-        }
-    }
-    reportRate(state, *file);
+        return lines == file->entries;
+    });
 }
 
 void CatToNull(benchmark::State& state) {
     const GeneratedFile* file = fileFor(state);
     if (file == nullptr) return;
     const std::string command = "cat '" + file->path + "' > /dev/null";
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("cat failed");
-            return;
-        }
-    }
-    reportRate(state, *file);
+    readRounds(state, *file, "cat failed", [&] { return std::system(command.c_str()) == 0; });
 }
 
 // How a file of the odd-input table is read: as CHECK reads it (regular
