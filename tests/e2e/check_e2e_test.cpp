@@ -10,14 +10,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "support/expected_output.h"
+#include "support/process_status.h"
 #include "support/pty_session.h"
 #include "support/screen_steps.h"
 #include "support/temp_folder.h"
@@ -29,6 +27,7 @@ namespace {
 using testing::biosColour;
 using testing::checkFile;
 using testing::generateOneYear;
+using testing::processorTicks;
 using testing::PtySession;
 using testing::PtySessionOptions;
 using testing::ScreenCell;
@@ -286,21 +285,6 @@ TEST_F(CheckE2eTest, AFifoIsReadAsWhatItsWriterSends) {
     EXPECT_EQ(fileBytes("Kelvodrum.CHK"), reportOfTwoHits("feed.dat"));
 }
 
-// The program's CPU time so far, in clock ticks, from /proc.
-long cpuTicks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long utime = 0;
-    long stime = 0;
-    for (int index = 3; fields >> field; ++index) {
-        if (index == 14) utime = std::stol(field);
-        if (index == 15) stime = std::stol(field);
-    }
-    return utime + stime;
-}
-
 TEST_F(CheckE2eTest, AFifoWaitsAsleepForAWriterThatComesLater) {
     ASSERT_EQ(::mkfifo(folder_.path("later.dat").c_str(), 0666), 0);
     PtySession& session = start();
@@ -309,10 +293,10 @@ TEST_F(CheckE2eTest, AFifoWaitsAsleepForAWriterThatComesLater) {
     ASSERT_TRUE(session.waitForText(13, 30, "Checking for winners...")) << session.screenDump();
     // A second with no writer: the check waits, asleep, rather than reading
     // the FIFO as empty.
-    const long ticksBefore = cpuTicks(session.pid());
+    const long ticksBefore = processorTicks(session.pid());
     session.pump(std::chrono::seconds{1});
     EXPECT_TRUE(session.showsText(13, 30, "Checking for winners...")) << session.screenDump();
-    EXPECT_LE(cpuTicks(session.pid()) - ticksBefore, 2) << "the wait used the processor";
+    EXPECT_LE(processorTicks(session.pid()) - ticksBefore, 2) << "the wait used the processor";
 
     const int writer = ::open(folder_.path("later.dat").c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(writer, 0);

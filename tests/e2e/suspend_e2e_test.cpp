@@ -10,6 +10,7 @@
 
 #include "support/expected_output.h"
 #include "support/job_shell.h"
+#include "support/process_status.h"
 #include "support/pty_session.h"
 #include "support/screen_steps.h"
 #include "support/temp_folder.h"

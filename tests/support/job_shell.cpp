@@ -34,12 +34,4 @@ std::optional<pid_t> JobShell::job() const {
     return std::nullopt;
 }
 
-bool processIsStopped(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t nameEnd = line.rfind(')');
-    return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] == 'T';
-}
-
 }  // namespace kelvodrum::testing

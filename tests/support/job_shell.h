@@ -34,7 +34,4 @@ private:
     PtySession session_;
 };
 
-// Whether the process is stopped (state T in /proc).
-bool processIsStopped(pid_t pid);
-
 }  // namespace kelvodrum::testing
