@@ -47,7 +47,13 @@ public:
         if (ratios.empty()) return;
         const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
         std::printf("  %s %7.3f [%.3f, %.3f]", what, median(ours) / median(theirs), *low, *high);
-        if (showRates) std::printf("  (%.0f vs %.0f MB/s)", median(ours) / 1e6, median(theirs) / 1e6);
+        if (showRates) {
+            const double oursMb = median(ours) / 1e6;
+            const double theirsMb = median(theirs) / 1e6;
+            // Rates of a few MB/s (six writes a line) keep two decimals.
+            const int places = std::min(oursMb, theirsMb) < 100 ? 2 : 0;
+            std::printf("  (%.*f vs %.*f MB/s)", places, oursMb, places, theirsMb);
+        }
         std::printf("\n");
     }
 
