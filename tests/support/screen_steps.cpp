@@ -1,18 +1,9 @@
 #include "support/screen_steps.h"
 
 namespace kelvodrum::testing {
-namespace {
-
-::testing::AssertionResult withScreen(::testing::AssertionResult result, const PtySession& session) {
-    if (!result) result << "\n" << session.screenDump();
-    return result;
-}
-
-}  // namespace
 
 ::testing::AssertionResult waitForMainMenu(PtySession& session) {
-    return withScreen(session.waitForText(4, 10, "This program simulates random pick-3 combinations"),
-                      session);
+    return session.waitForText(4, 10, "This program simulates random pick-3 combinations");
 }
 
 ::testing::AssertionResult waitForGeneratePrompt(PtySession& session) {
@@ -20,11 +11,11 @@ namespace {
         session.waitForText(4, 10, "This function simulates random pick-3 combinations");
     if (shown) shown = session.waitForText(21, 15, " Name the OUTPUT file");
     if (shown) shown = session.waitForText(22, 15, " (Kelvodrum.DAT) ");
-    return withScreen(shown, session);
+    return shown;
 }
 
 ::testing::AssertionResult waitForGenerateSummary(PtySession& session) {
-    return withScreen(session.waitForText(12, 16, "   Success! Run GENERATE again (Y/N)?   "), session);
+    return session.waitForText(12, 16, "   Success! Run GENERATE again (Y/N)?   ");
 }
 
 ::testing::AssertionResult openGenerate(PtySession& session) {
@@ -50,7 +41,7 @@ namespace {
             },
             "the first prompt waiting at row 14, column 46");
     }
-    return withScreen(shown, session);
+    return shown;
 }
 
 ::testing::AssertionResult waitForCheckSecondPrompt(PtySession& session) {
@@ -60,11 +51,11 @@ namespace {
                    session.cursorColumn() == 41;
         },
         "the second prompt waiting at row 18, column 41");
-    return withScreen(shown, session);
+    return shown;
 }
 
 ::testing::AssertionResult waitForCheckSummary(PtySession& session) {
-    return withScreen(session.waitForText(12, 16, "     Success! Run CHECK again (Y/N)?    "), session);
+    return session.waitForText(12, 16, "     Success! Run CHECK again (Y/N)?    ");
 }
 
 ::testing::AssertionResult typeCheckNames(PtySession& session, const std::string& fileToCheck,

@@ -2,8 +2,8 @@
 
 // The program's screens as the end-to-end tests walk them: what each waits
 // for, and the keys that take a GENERATE or CHECK run from the main menu to
-// its summary. A failure carries the whole screen, to show where the program
-// stood.
+// its summary. A failure carries the whole screen, as every wait of the
+// session's does, to show where the program stood.
 
 #include <gtest/gtest.h>
 
