@@ -13,12 +13,12 @@ namespace {
 // A file written through a buffer of 1 MB: small writes reach the system in
 // writes of a full buffer, and the rest when the file is closed, so that a
 // report of many rows costs a few write() calls instead of six a row. A write
-// of half the buffer or more goes through at once, after what the buffer held:
-// GENERATE's blocks of years are just under 1 MB, and one held back until the
-// next came would leave two blocks unwritten when the program is ended
-// abruptly instead of one. A failed write leaves in the file every byte that
-// fit and reports its error, on the write that filled the buffer or on the
-// close.
+// of half the buffer or more goes through at once and whole, after what the
+// buffer held: GENERATE's blocks of years are just under 1 MB, and one held
+// back until the next came would leave two blocks unwritten when the program
+// is ended abruptly instead of one. A failed write leaves in the file every
+// byte that fit and reports its error, on the write that filled the buffer, the
+// large write, or the close.
 class BufferedFile final : public ChannelFile {
 public:
     static constexpr std::size_t capacity = std::size_t{1} << 20;
@@ -38,7 +38,7 @@ public:
                 return -1;
             }
         }
-        if (large) return file_->write(bytes);
+        if (large) return writeThrough(bytes);
         buffer_ += bytes;
         return static_cast<long>(bytes.size());
     }
@@ -50,20 +50,27 @@ public:
     int descriptor() const override { return file_->descriptor(); }
 
 private:
+    // Writes the bytes to the file, a write that takes only part of them
+    // continued with the rest: their count, or what the write that took none
+    // gave (-1 with errno set, or 0), every byte before it in the file. The
+    // bytes are in the file, or the error is known, when it returns; a rest
+    // handed back after a short write could otherwise wait in the buffer.
+    long writeThrough(std::string_view bytes) {
+        std::string_view rest = bytes;
+        while (!rest.empty()) {
+            const long taken = file_->write(rest);
+            if (taken <= 0) return taken;
+            rest.remove_prefix(static_cast<std::size_t>(taken));
+        }
+        return static_cast<long>(bytes.size());
+    }
+
     // Hands what the buffer holds to the file: 0, or the errno of the failed
     // write. The buffer is empty afterwards either way: what did not fit
     // cannot be written later either.
     int flush() {
-        std::string_view rest = buffer_;
-        int failure = 0;
-        while (!rest.empty() && failure == 0) {
-            const long taken = file_->write(rest);
-            if (taken > 0) {
-                rest.remove_prefix(static_cast<std::size_t>(taken));
-            } else {
-                failure = taken < 0 ? errno : ENOSPC;
-            }
-        }
+        const long written = writeThrough(buffer_);
+        const int failure = written < 0 ? errno : written == 0 && !buffer_.empty() ? ENOSPC : 0;
         buffer_.clear();
         return failure;
     }

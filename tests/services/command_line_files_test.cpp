@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -100,6 +102,29 @@ TEST_F(CommandLineFilesTest, ALargeBlockReachesTheFileAtOnceAfterWhatWasBuffered
     EXPECT_EQ(opened.file->close(), 0);
     // Compared as a truth value: a difference would print two 2 MB texts.
     EXPECT_TRUE(folder.read("out.DAT") == "head " + block + block + " tail");
+}
+
+// A block that meets the file-size limit part of the way is written up to the
+// limit and its error comes back from that very write, not from a later one
+// after the rest had waited in the buffer.
+TEST_F(CommandLineFilesTest, ALargeBlockCutShortByTheSizeLimitFailsAtOnce) {
+    const std::string block(1'047'760, '7');
+    constexpr rlim_t limit = 1'047'760 + 600'000;
+    const int status = testing::runInChild([&] {
+        const rlimit size{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        std::signal(SIGXFSZ, SIG_IGN);
+        CommandLineFiles files;
+        OpenedFile opened;
+        if (files.openForWriting(folder.path("out.DAT"), opened)) return 100;
+        const bool first = opened.file->write(block) == static_cast<long>(block.size());
+        const long second = opened.file->write(block);
+        const int error = errno;
+        opened.file->close();
+        return firstFailed({first, second == -1, error == EFBIG});
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(folder.read("out.DAT").size(), limit);
 }
 
 TEST_F(CommandLineFilesTest, DashReadsStandardInputFromWhereItStands) {
