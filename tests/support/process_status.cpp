@@ -1,5 +1,7 @@
 #include "support/process_status.h"
 
+#include <sys/syscall.h>
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -36,6 +38,19 @@ long processorTicks(pid_t pid) {
     const std::vector<std::string> fields = statFields(pid);
     if (fields.size() <= field(15)) return 0;
     return std::stol(fields[field(14)]) + std::stol(fields[field(15)]);
+}
+
+bool processSleepsInPoll(pid_t pid) {
+    // The first field is the number of the system call the process is
+    // blocked in, or "running".
+    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    if (!(file >> number)) return false;
+#if defined(SYS_poll)
+    // Newer architectures (arm64 among them) have ppoll() alone.
+    if (number == SYS_poll) return true;
+#endif
+    return number == SYS_ppoll;
 }
 
 }  // namespace kelvodrum::testing

@@ -13,4 +13,8 @@ bool processIsStopped(pid_t pid);
 // ticks.
 long processorTicks(pid_t pid);
 
+// Whether the process is blocked in poll() (or ppoll()), as /proc/PID/syscall
+// tells.
+bool processSleepsInPoll(pid_t pid);
+
 }  // namespace kelvodrum::testing

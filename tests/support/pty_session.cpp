@@ -2,7 +2,6 @@
 
 #include <grp.h>
 #include <poll.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -10,12 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include "support/child_launch.h"
 #include "support/deadline.h"
+#include "support/process_status.h"
 #include "support/transcript_replay.h"
 
 namespace kelvodrum::testing {
@@ -123,16 +122,8 @@ void PtySession::pump(std::chrono::milliseconds duration) {
 }
 
 ::testing::AssertionResult PtySession::waitForKeyWait(std::chrono::milliseconds timeout) {
-    const std::string syscallFile = "/proc/" + std::to_string(pid_) + "/syscall";
-    return waitFor(
-        [&] {
-            // The first field is the number of the system call the process
-            // is blocked in, or "running".
-            std::ifstream file(syscallFile);
-            long number = -1;
-            return file >> number && (number == SYS_poll || number == SYS_ppoll);
-        },
-        "the program waiting for a key in poll()", timeout);
+    return waitFor([&] { return processSleepsInPoll(pid_); }, "the program waiting for a key in poll()",
+                   timeout);
 }
 
 bool PtySession::waitForQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
