@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "generator/output_file.h"
+#include "shell/shown_name.h"
 
 namespace kelvodrum {
 
@@ -50,13 +51,6 @@ CommandLine helpAsked() {
     return line;
 }
 
-std::string quoted(std::string_view text) {
-    std::string result(1, '\'');
-    result += text;
-    result += '\'';
-    return result;
-}
-
 // getopt_long's '?' or ':' as a message, after it has looked at argv[optind - 1].
 CommandLine optionError(int result, char** argv, const option* longOptions) {
     const std::string given = argv[optind - 1];
@@ -76,16 +70,17 @@ CommandLine optionError(int result, char** argv, const option* longOptions) {
         if (entry->val == optopt)
             return usageError("option '--" + std::string(entry->name) + "' takes no value");
     }
-    return usageError("unknown option " + quoted(given.substr(0, given.find('='))));
+    return usageError("unknown option " + quotedText(given.substr(0, given.find('='))));
 }
 
 // What is wrong with the value of --at, which parseLocalTime refused.
 std::string atProblem(std::string_view text) {
     constexpr std::size_t fractionAt = 19;
     if (text.size() > fractionAt && text[fractionAt] == '.' && text.size() != fractionAt + 4) {
-        return "--at takes the milliseconds as three digits ('.500' for half a second), not " + quoted(text);
+        return "--at takes the milliseconds as three digits ('.500' for half a second), not " +
+               quotedText(text);
     }
-    return "--at needs a date and time that exist, as 'YYYY-MM-DD HH:MM:SS[.mmm]', not " + quoted(text);
+    return "--at needs a date and time that exist, as 'YYYY-MM-DD HH:MM:SS[.mmm]', not " + quotedText(text);
 }
 
 // Starts a fresh scan of an argument list, with the messages left to us.
@@ -112,7 +107,7 @@ CommandLine parseGenerate(int argc, char** argv) {
                 const auto years = parseWholeNumber(optarg);
                 if (!years || *years < 1 || *years > maxYears) {
                     return usageError("the number of years must be a whole number from 1 to " +
-                                      std::to_string(maxYears) + ", not " + quoted(optarg));
+                                      std::to_string(maxYears) + ", not " + quotedText(optarg));
                 }
                 options.years = static_cast<std::int32_t>(*years);
                 break;
@@ -126,7 +121,7 @@ CommandLine parseGenerate(int argc, char** argv) {
                 if (!seed || *seed < std::numeric_limits<std::int32_t>::min() ||
                     *seed > std::numeric_limits<std::int32_t>::max()) {
                     return usageError("the seed must be a whole number from -2147483648 to 2147483647, not " +
-                                      quoted(optarg));
+                                      quotedText(optarg));
                 }
                 options.seed = static_cast<std::int32_t>(*seed);
                 break;
@@ -139,7 +134,7 @@ CommandLine parseGenerate(int argc, char** argv) {
     }
     if (options.at && options.seed) return usageError("--at and --seed cannot be used together");
     if (argc - optind > 1)
-        return usageError("generate takes one FILE at most, not also " + quoted(argv[optind + 1]));
+        return usageError("generate takes one FILE at most, not also " + quotedText(argv[optind + 1]));
     if (optind < argc) options.outputFile = argv[optind];
     return line;
 }
@@ -157,7 +152,7 @@ CommandLine parseCheck(int argc, char** argv) {
         return optionError(result, argv, longOptions);
     }
     if (argc - optind > 2)
-        return usageError("check takes FILE and REPORT at most, not also " + quoted(argv[optind + 2]));
+        return usageError("check takes FILE and REPORT at most, not also " + quotedText(argv[optind + 2]));
     if (optind < argc) line.check.fileToCheck = argv[optind];
     if (optind + 1 < argc) line.check.reportFile = argv[optind + 1];
     return line;
@@ -191,7 +186,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
     char** commandArgv = argv + optind;
     if (command == "generate") return parseGenerate(commandArgc, commandArgv);
     if (command == "check") return parseCheck(commandArgc, commandArgv);
-    return usageError("unknown command " + quoted(command));
+    return usageError("unknown command " + quotedText(command));
 }
 
 std::optional<std::int64_t> parseWholeNumber(std::string_view text) {

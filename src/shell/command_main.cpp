@@ -11,6 +11,7 @@
 #include "shell/command_line.h"
 #include "shell/command_signals.h"
 #include "shell/generate_command.h"
+#include "shell/shown_name.h"
 
 namespace kelvodrum {
 
@@ -45,11 +46,11 @@ std::string failureLine(std::string_view name, const FileError& failure) {
 }
 
 std::string shownInputName(std::string_view name) {
-    return name == standardStreamName ? "standard input" : std::string(name);
+    return name == standardStreamName ? "standard input" : shownName(name);
 }
 
 std::string shownOutputName(std::string_view name) {
-    return name == standardStreamName ? "standard output" : std::string(name);
+    return name == standardStreamName ? "standard output" : shownName(name);
 }
 
 std::string countText(long long count, std::string_view one, std::string_view many) {

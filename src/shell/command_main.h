@@ -31,9 +31,9 @@ enum class CommandOutcome {
 // "kelvodrum: NAME: what went wrong (error N)".
 std::string failureLine(std::string_view name, const FileError& failure);
 
-// How a file named on the command line is called in messages: as given, but
-// "-" is "standard input" where it is read and "standard output" where it is
-// written.
+// How a file named on the command line is called in messages and summaries:
+// as shownName gives it, but "-" is "standard input" where it is read and
+// "standard output" where it is written.
 std::string shownInputName(std::string_view name);
 std::string shownOutputName(std::string_view name);
 

@@ -78,11 +78,11 @@ CommandOutcome runGenerateCommand(const GenerateOptions& options, LocalClock& cl
         generateOutputFile(pass, outputFileName, random, status, LineWrites::wholeYearsInBlocks);
     progress.clear();
 
-    const std::string shownName = shownOutputName(outputFileName);
+    const std::string shownFile = shownOutputName(outputFileName);
     if (pass.abandoned())
-        return commandFailed(shownName, failure.error(), files.standardOutputWritten(), err);
+        return commandFailed(shownFile, failure.error(), files.standardOutputWritten(), err);
     const std::string summary = countText(lineCount, "combination", "combinations") + " written to " +
-                                shownName + " from seed " + std::to_string(seed) + "\n";
+                                shownFile + " from seed " + std::to_string(seed) + "\n";
     // Standard output that carries the draws carries nothing else.
     return finishWith(summary, files.standardOutputWritten() ? err : out, err,
                       status.stopped() ? CommandOutcome::interrupted : CommandOutcome::done);

@@ -159,6 +159,45 @@ TEST_F(CommandLineE2eTest, ExitStatusesWithNoTerminalAtAll) {
     }
 }
 
+// A name holding terminal controls reaches standard output and standard
+// error only in the shell's quoted form, never as the raw bytes, while the
+// file itself gets its name and the report keeps it byte for byte.
+TEST_F(CommandLineE2eTest, NamesWithControlCharactersNeverReachTheTerminalRaw) {
+    const std::string clearing = "g\033[2J";
+    const std::string titling = "a\033]0;pwned\007b";
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string standardOutput;
+        std::string standardError;
+    } cases[] = {
+        {{"generate", "--seed", "5", clearing},
+         0,
+         "365 combinations written to 'g'$'\\033''[2J' from seed 5\n",
+         ""},
+        {{"check", titling}, 1, "", "kelvodrum: 'a'$'\\033'']0;pwned'$'\\a''b': file not found (error 53)\n"},
+        {{"check", clearing, titling},
+         0,
+         "365 entries checked, 0 hits, report written to 'a'$'\\033'']0;pwned'$'\\a''b'\n",
+         ""},
+        {{"check", clearing, clearing}, 1, "", "kelvodrum: 'g'$'\\033''[2J': is the file being checked\n"},
+        {{"generate", "--seed", titling},
+         2,
+         "",
+         "kelvodrum: the seed must be a whole number from -2147483648 to 2147483647, not "
+         "'a'$'\\033'']0;pwned'$'\\a''b'\nTry 'kelvodrum --help' for more information.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const DetachedRun result = run(c.arguments);
+        EXPECT_TRUE(result.status.exitedWith(c.status)) << result.status.describe();
+        EXPECT_EQ(result.standardOutput, c.standardOutput);
+        EXPECT_EQ(result.standardError, c.standardError);
+    }
+    EXPECT_EQ(fileSize(clearing), yearBytes);
+    EXPECT_NE(fileBytes(titling).find("File: " + clearing + "\r\n"), std::string::npos);
+}
+
 TEST_F(CommandLineE2eTest, CtrlCStopsALongGenerateAfterAWholeYear) {
     PtySession session(options({"generate", "--years", "1000000", "long.DAT"}));
     ASSERT_TRUE(waitForBytes(session, "long.DAT"));
