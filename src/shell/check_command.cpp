@@ -77,7 +77,7 @@ CommandOutcome runCheckCommand(const CheckOptions& options, std::FILE* out, std:
     const CommandFailure failure(trap, channels);
     RunPass pass(channels);
 
-    ProgressLine progress(err, ProgressLine::isTerminal(err), ProgressLine::Clock::now());
+    ProgressLine progress(err, !options.quiet && ProgressLine::isTerminal(err), ProgressLine::Clock::now());
     CommandCheckStatus status(progress, shownInputName(fileToCheck), shownReport);
     const CheckResult result = checkOutputFile(pass, fileToCheck, reportFileName, status);
     progress.clear();
@@ -85,6 +85,7 @@ CommandOutcome runCheckCommand(const CheckOptions& options, std::FILE* out, std:
     if (pass.abandoned()) {
         return commandFailed(status.workingOn(), failure.error(), files.standardOutputWritten(), err);
     }
+    if (options.quiet) return CommandOutcome::done;
     const std::string summary = countText(result.entryCount, "entry", "entries") + " checked, " +
                                 countText(result.hitCount, "hit", "hits") + ", report written to " +
                                 shownReport + "\n";

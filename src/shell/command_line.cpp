@@ -94,6 +94,7 @@ CommandLine parseGenerate(int argc, char** argv) {
         {"years", required_argument, nullptr, 'y'},
         {"at", required_argument, nullptr, atOption},
         {"seed", required_argument, nullptr, seedOption},
+        {"quiet", no_argument, nullptr, 'q'},
         {"help", no_argument, nullptr, 'h'},
         {nullptr, 0, nullptr, 0},
     };
@@ -101,7 +102,7 @@ CommandLine parseGenerate(int argc, char** argv) {
     line.command = Command::generate;
     GenerateOptions& options = line.generate;
     restartOptionScan();
-    for (int result; (result = getopt_long(argc, argv, ":y:h", longOptions, nullptr)) != -1;) {
+    for (int result; (result = getopt_long(argc, argv, ":y:qh", longOptions, nullptr)) != -1;) {
         switch (result) {
             case 'y': {
                 const auto years = parseWholeNumber(optarg);
@@ -126,6 +127,9 @@ CommandLine parseGenerate(int argc, char** argv) {
                 options.seed = static_cast<std::int32_t>(*seed);
                 break;
             }
+            case 'q':
+                options.quiet = true;
+                break;
             case 'h':
                 return helpAsked();
             default:
@@ -141,15 +145,21 @@ CommandLine parseGenerate(int argc, char** argv) {
 
 CommandLine parseCheck(int argc, char** argv) {
     static const option longOptions[] = {
+        {"quiet", no_argument, nullptr, 'q'},
         {"help", no_argument, nullptr, 'h'},
         {nullptr, 0, nullptr, 0},
     };
     CommandLine line;
     line.command = Command::check;
     restartOptionScan();
-    for (int result; (result = getopt_long(argc, argv, ":h", longOptions, nullptr)) != -1;) {
-        if (result == 'h') return helpAsked();
-        return optionError(result, argv, longOptions);
+    for (int result; (result = getopt_long(argc, argv, ":qh", longOptions, nullptr)) != -1;) {
+        if (result == 'q') {
+            line.check.quiet = true;
+        } else if (result == 'h') {
+            return helpAsked();
+        } else {
+            return optionError(result, argv, longOptions);
+        }
     }
     if (argc - optind > 2)
         return usageError("check takes FILE and REPORT at most, not also " + quotedText(argv[optind + 2]));
@@ -225,8 +235,8 @@ std::optional<LocalDateTime> parseLocalTime(std::string_view text) {
 
 std::string_view usageText() {
     return "Usage: kelvodrum                        the full-screen program\n"
-           "       kelvodrum generate [-y N] [--at 'YYYY-MM-DD HH:MM:SS[.mmm]' | --seed N] [FILE]\n"
-           "       kelvodrum check [FILE [REPORT]]\n"
+           "       kelvodrum generate [-q] [-y N] [--at 'YYYY-MM-DD HH:MM:SS[.mmm]' | --seed N] [FILE]\n"
+           "       kelvodrum check [-q] [FILE [REPORT]]\n"
            "       kelvodrum -h | --help\n"
            "       kelvodrum -V | --version\n"
            "\n"
@@ -237,6 +247,9 @@ std::string_view usageText() {
            "      --seed N                        use this seed (a 32-bit signed integer)\n"
            "check reads FILE (default Kelvodrum.DAT) and writes its report of the draws\n"
            "equal to their date to REPORT (default Kelvodrum.CHK), never over FILE.\n"
+           "Both take:\n"
+           "  -q, --quiet                         no summary line and no progress line;\n"
+           "                                      errors are still reported\n"
            "\n"
            "FILE and REPORT are used exactly as given. A FILE of - is standard output for\n"
            "generate and standard input for check, a REPORT of - standard output; the\n"

@@ -18,6 +18,8 @@ struct GenerateOptions {
     std::optional<std::int32_t> seed;
     // As given, "-" for standard output; nothing: the default name.
     std::optional<std::string> outputFile;
+    // No summary and no progress line; errors are still reported.
+    bool quiet = false;
 };
 
 // What `kelvodrum check` was asked to do.
@@ -26,6 +28,8 @@ struct CheckOptions {
     // default names.
     std::optional<std::string> fileToCheck;
     std::optional<std::string> reportFile;
+    // No summary and no progress line; errors are still reported.
+    bool quiet = false;
 };
 
 enum class Command { fullScreen, help, version, generate, check, usageError };

@@ -72,7 +72,8 @@ CommandOutcome runGenerateCommand(const GenerateOptions& options, LocalClock& cl
     random.seed(seed);
     // Draws shown on a terminal need no progress line between them.
     const bool drawsOnTerminal = writesStandardOutput(outputFileName) && isatty(STDOUT_FILENO) == 1;
-    ProgressLine progress(err, ProgressLine::isTerminal(err) && !drawsOnTerminal, ProgressLine::Clock::now());
+    ProgressLine progress(err, !options.quiet && ProgressLine::isTerminal(err) && !drawsOnTerminal,
+                          ProgressLine::Clock::now());
     CommandGenerateStatus status(options.years, progress, stopRequested);
     const std::int32_t lineCount =
         generateOutputFile(pass, outputFileName, random, status, LineWrites::wholeYearsInBlocks);
@@ -81,11 +82,12 @@ CommandOutcome runGenerateCommand(const GenerateOptions& options, LocalClock& cl
     const std::string shownFile = shownOutputName(outputFileName);
     if (pass.abandoned())
         return commandFailed(shownFile, failure.error(), files.standardOutputWritten(), err);
+    const CommandOutcome outcome = status.stopped() ? CommandOutcome::interrupted : CommandOutcome::done;
+    if (options.quiet) return outcome;
     const std::string summary = countText(lineCount, "combination", "combinations") + " written to " +
                                 shownFile + " from seed " + std::to_string(seed) + "\n";
     // Standard output that carries the draws carries nothing else.
-    return finishWith(summary, files.standardOutputWritten() ? err : out, err,
-                      status.stopped() ? CommandOutcome::interrupted : CommandOutcome::done);
+    return finishWith(summary, files.standardOutputWritten() ? err : out, err, outcome);
 }
 
 }  // namespace kelvodrum

@@ -147,6 +147,14 @@ TEST_F(CommandLineE2eTest, ExitStatusesWithNoTerminalAtAll) {
          0,
          "365 entries checked, [0-9]+ hits?, report written to report\n",
          ""},
+        // Quiet: no summary, the files all the same, errors still said.
+        {{"generate", "-q", "--seed", "5", "quiet.DAT"}, 0, "", ""},
+        {{"check", "--quiet", "five.DAT", "quiet.CHK"}, 0, "", ""},
+        {{"check", "-q", "missing.DAT"}, 1, "", "kelvodrum: missing.DAT: file not found \\(error 53\\)\n"},
+        {{"generate", "--quiet", "no-such/x.DAT"},
+         1,
+         "",
+         "kelvodrum: no-such/x.DAT: path not found \\(error 76\\)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -157,6 +165,8 @@ TEST_F(CommandLineE2eTest, ExitStatusesWithNoTerminalAtAll) {
         EXPECT_TRUE(std::regex_match(result.standardError, std::regex(c.standardError)))
             << result.standardError;
     }
+    EXPECT_EQ(fileBytes("quiet.DAT"), fileBytes("five.DAT"));
+    EXPECT_EQ(fileBytes("quiet.CHK"), fileBytes("report"));
 }
 
 // A name holding terminal controls reaches standard output and standard
@@ -230,6 +240,20 @@ TEST_F(CommandLineE2eTest, GenerateProgressShowsOnATerminalAndIsErasedAtTheEnd) 
     EXPECT_EQ(session.screenText().find("years written"), std::string::npos) << session.screenDump();
     EXPECT_TRUE(std::regex_search(session.rowText(1),
                                   std::regex("^[0-9]+ combinations written to /dev/null from seed ")))
+        << session.screenDump();
+}
+
+TEST_F(CommandLineE2eTest, QuietShowsNoProgressOnATerminal) {
+    PtySession session(options({"generate", "--quiet", "--years", "5883516", "/dev/null"}));
+    // Well past the second after which a progress line would be drawn.
+    const auto shownBy = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < shownBy) session.pump(100ms);
+    session.send("\x03");
+    EXPECT_EQ(session.waitExit(30s).shellStatus(), 130);
+    // The terminal's own echo of Ctrl+C and nothing else.
+    EXPECT_EQ(session.rowText(1).find_first_not_of(" ", 2), std::string::npos) << session.screenDump();
+    EXPECT_EQ(session.screenText().find_first_not_of(" \n", session.screenText().find('\n')),
+              std::string::npos)
         << session.screenDump();
 }
 

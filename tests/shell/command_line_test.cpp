@@ -108,6 +108,19 @@ TEST(CommandLineTest, CheckTakesUpToTwoNames) {
     EXPECT_EQ(streams.check.reportFile, "-");
 }
 
+TEST(CommandLineTest, QuietInEitherFormForBothCommands) {
+    EXPECT_FALSE(parse({"generate"}).generate.quiet);
+    EXPECT_FALSE(parse({"check"}).check.quiet);
+    EXPECT_TRUE(parse({"generate", "-q", "-y", "2"}).generate.quiet);
+    EXPECT_TRUE(parse({"generate", "-qy2"}).generate.quiet);
+    EXPECT_TRUE(parse({"generate", "f", "--quiet"}).generate.quiet);
+    EXPECT_TRUE(parse({"check", "-q", "a", "b"}).check.quiet);
+    const CommandLine check = parse({"check", "a", "--quiet", "b"});
+    EXPECT_TRUE(check.check.quiet);
+    EXPECT_EQ(check.check.reportFile, "b");
+    EXPECT_EQ(parse({"check", "--quiet=1"}).problem, "option '--quiet' takes no value");
+}
+
 TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
     struct Case {
         std::vector<std::string> arguments;
@@ -119,7 +132,7 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
         {{"--frob"}, "unknown option '--frob'"},
         {{"-x"}, "unknown option '-x'"},
         {{"generate", "--frob=1"}, "unknown option '--frob'"},
-        {{"generate", "-q"}, "unknown option '-q'"},
+        {{"generate", "-z"}, "unknown option '-z'"},
         {{"check", "--years", "2"}, "unknown option '--years'"},
         {{"--help=x"}, "option '--help' takes no value"},
         {{"--vers=1"}, "option '--version' takes no value"},
