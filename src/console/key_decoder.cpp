@@ -4,36 +4,21 @@
 #include <optional>
 
 #include "console/cp437_glyphs.h"
+#include "console/keys.h"
 
 namespace kelvodrum {
 namespace {
 
 constexpr unsigned char escape = 0x1b;
 
-// Scan codes (PC set 1) of the keys that give no character.
-enum Scan : unsigned char {
-    scanDigit2 = 3,
-    scanF1 = 59,
-    scanF2 = 60,
-    scanF3 = 61,
-    scanF4 = 62,
-    scanF6 = 64,
-    scanHome = 71,
-    scanUp = 72,
-    scanPageUp = 73,
-    scanLeft = 75,
-    scanKeypadCentre = 76,
-    scanRight = 77,
-    scanEnd = 79,
-    scanDown = 80,
-    scanPageDown = 81,
-    scanInsert = 82,
-    scanDelete = 83,
-    scanF11 = 87,
-    scanF12 = 88,
-};
-
+// An extended key by its scan code, for Alt+letter, whose codes have no name.
 std::string extendedKey(unsigned char scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
+std::string extendedKey(ExtendedKey key) { return keyText(key); }
+// F1 to F12 by their number.
+std::string functionKey(int number) {
+    if (number >= 11) return keyText(number == 11 ? ExtendedKey::f11 : ExtendedKey::f12);
+    return extendedKey(static_cast<unsigned char>(static_cast<int>(ExtendedKey::f1) + number - 1));
+}
 std::string characterKey(unsigned char code) { return std::string(1, static_cast<char>(code)); }
 
 // A typed character outside ASCII becomes its code page 437 code; only codes
@@ -76,34 +61,34 @@ std::string tildeKey(int number) {
     switch (number) {
         case 1:
         case 7:
-            return extendedKey(scanHome);
+            return extendedKey(ExtendedKey::home);
         case 2:
-            return extendedKey(scanInsert);
+            return extendedKey(ExtendedKey::insert);
         case 3:
-            return extendedKey(scanDelete);
+            return extendedKey(ExtendedKey::del);
         case 4:
         case 8:
-            return extendedKey(scanEnd);
+            return extendedKey(ExtendedKey::end);
         case 5:
-            return extendedKey(scanPageUp);
+            return extendedKey(ExtendedKey::pageUp);
         case 6:
-            return extendedKey(scanPageDown);
+            return extendedKey(ExtendedKey::pageDown);
         case 11:
         case 12:
         case 13:
         case 14:
         case 15:
-            return extendedKey(static_cast<unsigned char>(scanF1 + number - 11));
+            return functionKey(number - 10);
         case 17:
         case 18:
         case 19:
         case 20:
         case 21:
-            return extendedKey(static_cast<unsigned char>(scanF6 + number - 17));
+            return functionKey(number - 11);
         case 23:
-            return extendedKey(scanF11);
+            return extendedKey(ExtendedKey::f11);
         case 24:
-            return extendedKey(scanF12);
+            return extendedKey(ExtendedKey::f12);
         default:
             // 25 and up are F13 and beyond (rxvt sends them for Shift+F3 and
             // later), 200 and 201 the paste markers: no key.
@@ -116,31 +101,31 @@ std::string letterFinalKey(unsigned char final) {
     switch (final) {
         case 'A':
         case 'a':  // rxvt: Shift (after CSI) or Ctrl (after SS3) with an arrow
-            return extendedKey(scanUp);
+            return extendedKey(ExtendedKey::up);
         case 'B':
         case 'b':
-            return extendedKey(scanDown);
+            return extendedKey(ExtendedKey::down);
         case 'C':
         case 'c':
-            return extendedKey(scanRight);
+            return extendedKey(ExtendedKey::right);
         case 'D':
         case 'd':
-            return extendedKey(scanLeft);
+            return extendedKey(ExtendedKey::left);
         case 'H':
-            return extendedKey(scanHome);
+            return extendedKey(ExtendedKey::home);
         case 'F':
-            return extendedKey(scanEnd);
+            return extendedKey(ExtendedKey::end);
         case 'E':
         case 'G':  // the keypad's centre key without Num Lock
-            return extendedKey(scanKeypadCentre);
+            return extendedKey(ExtendedKey::keypadCentre);
         case 'P':
-            return extendedKey(scanF1);
+            return extendedKey(ExtendedKey::f1);
         case 'Q':
-            return extendedKey(scanF2);
+            return extendedKey(ExtendedKey::f2);
         case 'S':
-            return extendedKey(scanF4);
+            return extendedKey(ExtendedKey::f4);
         case 'Z':  // Shift+Tab gives the Tab character
-            return characterKey('\t');
+            return characterKey(controlKey::tab);
         default:
             return {};
     }
@@ -151,7 +136,7 @@ std::string keypadKey(unsigned char final) {
     if (final >= 'p' && final <= 'y') return characterKey(static_cast<unsigned char>('0' + final - 'p'));
     switch (final) {
         case 'M':
-            return characterKey('\r');
+            return characterKey(controlKey::enter);
         case 'j':
             return characterKey('*');
         case 'k':
@@ -225,7 +210,7 @@ Step decodeCsi(std::string_view bytes, bool timedOut) {
     if (first == '[') {  // Linux console F1 to F5
         if (bytes.size() <= start + 1) return timedOut ? done(bytes.size()) : incomplete();
         const auto letter = static_cast<unsigned char>(bytes[start + 1]);
-        if (letter >= 'A' && letter <= 'E') return done(start + 2, extendedKey(scanF1 + (letter - 'A')));
+        if (letter >= 'A' && letter <= 'E') return done(start + 2, functionKey(letter - 'A' + 1));
         return done(start + 2);
     }
     if (first == 'M') {  // X10 mouse report: three raw bytes follow
@@ -266,7 +251,7 @@ Step decodeSs3(std::string_view bytes, bool timedOut) {
     const auto final = static_cast<unsigned char>(bytes[at]);
     if (!isFinalByte(final)) return done(at);
     std::string key = keypadKey(final);
-    if (key.empty()) key = final == 'R' ? extendedKey(scanF3) : letterFinalKey(final);
+    if (key.empty()) key = final == 'R' ? extendedKey(ExtendedKey::f3) : letterFinalKey(final);
     return done(at + 1, std::move(key));
 }
 
@@ -306,7 +291,7 @@ Step decodeAltKey(std::string_view bytes, bool timedOut) {
 }
 
 Step decodeEscape(std::string_view bytes, bool timedOut, bool afterAlt) {
-    if (bytes.size() == 1) return timedOut ? done(1, characterKey(escape)) : incomplete();
+    if (bytes.size() == 1) return timedOut ? done(1, characterKey(controlKey::escape)) : incomplete();
     const auto second = static_cast<unsigned char>(bytes[1]);
     // ESC and a sequence opener with nothing after it in time: Alt and that key.
     const bool openerAlone = bytes.size() == 2 && timedOut;
@@ -328,7 +313,7 @@ Step decodeEscape(std::string_view bytes, bool timedOut, bool afterAlt) {
         case escape:
             // Alt+Esc, or Alt with a key that sends a sequence (rxvt's
             // Alt+arrow is ESC ESC [ A); a third ESC starts a new key.
-            if (afterAlt) return done(1, characterKey(escape));
+            if (afterAlt) return done(1, characterKey(controlKey::escape));
             {
                 Step inner = decodeEscape(bytes.substr(1), timedOut, true);
                 if (inner.kind == Step::Kind::done) inner.consumed += 1;
@@ -377,8 +362,9 @@ Step decodeKey(std::string_view bytes, bool timedOut) {
     const auto byte = static_cast<unsigned char>(bytes[0]);
     if (byte == escape) return decodeEscape(bytes, timedOut, false);
     if (byte >= 0x80) return decodeUtf8(bytes, timedOut);
-    if (byte == 0x7f || byte == 0x08) return done(1, characterKey(0x08));  // Backspace
-    if (byte == 0x00) return done(1, extendedKey(scanDigit2));  // Ctrl+@, as the PC keyboard gives it
+    if (byte == 0x7f || byte == 0x08) return done(1, characterKey(controlKey::backspace));  // Backspace
+    if (byte == 0x00)
+        return done(1, extendedKey(ExtendedKey::ctrlAt));  // Ctrl+@, as the PC keyboard gives it
     return done(1, characterKey(byte));
 }
 

@@ -1,13 +1,12 @@
 #include "console/line_editor.h"
 
 #include "console/key_input.h"
+#include "console/keys.h"
 #include "console/text_screen.h"
 
 namespace kelvodrum {
 namespace {
 
-constexpr unsigned char enterCode = 13;
-constexpr unsigned char backspaceCode = 8;
 constexpr unsigned char firstPrintableCode = 32;
 
 // Puts the cursor on the cell before it: one column left, or the last column
@@ -34,17 +33,17 @@ std::string LineEditor::readLine() {
     std::string line;
     for (;;) {
         const std::string key = keys_.waitKey();
-        if (key.size() != 1) continue;  // extended keys have no place in a line
-        const auto code = static_cast<unsigned char>(key[0]);
-        if (code == enterCode) break;
-        if (code == backspaceCode) {
+        const std::optional<char> character = characterOf(key);
+        if (!character) continue;  // extended keys have no place in a line
+        if (*character == controlKey::enter) break;
+        if (*character == controlKey::backspace) {
             if (line.empty()) continue;
             stepBack(screen_);
             screen_.print(" ");
             stepBack(screen_);
             line.pop_back();
-        } else if (code >= firstPrintableCode && line.size() < maxLength) {
-            line.push_back(key[0]);
+        } else if (static_cast<unsigned char>(*character) >= firstPrintableCode && line.size() < maxLength) {
+            line.push_back(*character);
             screen_.print(key);
         }
     }

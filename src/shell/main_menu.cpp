@@ -1,8 +1,10 @@
 #include "shell/main_menu.h"
 
+#include <optional>
 #include <string>
 
 #include "console/key_input.h"
+#include "console/keys.h"
 #include "console/screen_layout.h"
 #include "console/text_screen.h"
 #include "services/cp437_text.h"
@@ -76,11 +78,13 @@ int runMainMenu(TextScreen& screen, KeyInput& keys, const MenuChoices& choices) 
         screen.print(key);
         screen.newLine();
 
-        if (key == "C") {
+        // An extended key echoes as its two bytes and chooses nothing.
+        const std::optional<char> choice = characterOf(key);
+        if (choice == 'C') {
             choices.check();
-        } else if (key == "G") {
+        } else if (choice == 'G') {
             choices.generate();
-        } else if (key == "X") {
+        } else if (choice == 'X') {
             screen.setCursorVisible(true);
             return 0;
         } else {
