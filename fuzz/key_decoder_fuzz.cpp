@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "console/key_decoder.h"
+#include "support/inspected_state.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ std::vector<Piece> readPieces(FuzzedDataProvider& input) {
 
 // The pieces arriving with their own gaps: the rules that hold for any timing.
 void checkAnyTiming(const std::vector<Piece>& pieces) {
-    KeyDecoder decoder;
+    kelvodrum::testing::InspectedKeyDecoder decoder;
     std::deque<std::string> keys;
     milliseconds now{1000};
     std::size_t fed = 0;

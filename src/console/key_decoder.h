@@ -37,9 +37,6 @@ public:
     void take(std::chrono::milliseconds now, std::deque<std::string>& keys);
     // Forgets every byte and key not taken yet.
     void reset();
-    // How many bytes of an unfinished sequence are held; never more than
-    // maxSequenceLength.
-    std::size_t pendingLength() const { return pending_.size(); }
     // When the bytes held become keys by the timeout alone, or nullopt when no
     // byte is held: the latest moment a reader has to look again.
     std::optional<std::chrono::milliseconds> resolvesAt() const {
@@ -47,11 +44,15 @@ public:
         return lastArrival_ + sequenceTimeout;
     }
 
+protected:
+    // Bytes of a sequence not complete yet; never more than maxSequenceLength,
+    // which a derived type may check.
+    std::string pending_;
+
 private:
     void decode(bool timedOut);
     void resolveIfTimedOut(std::chrono::milliseconds now);
 
-    std::string pending_;  // bytes of a sequence not complete yet
     // pending_ holds what is left of a runaway sequence: its key is dropped.
     bool runawayHeld_ = false;
     std::chrono::milliseconds lastArrival_{0};

@@ -41,7 +41,9 @@ public:
     // another: the loop runs many draws side by side.
     void nextDigitCharacters(char* out, std::size_t count);
 
-    std::uint32_t state() const { return state_; }
+protected:
+    // The whole state, which a derived type may read.
+    std::uint32_t state_ = initialState;
 
 private:
     // Advances the state and gives its upper 31 bits.
@@ -49,8 +51,6 @@ private:
         state_ = state_ * multiplier + 1u;  // wraps modulo 2^32
         return state_ >> 1;
     }
-
-    std::uint32_t state_ = initialState;
 };
 
 }  // namespace kelvodrum

@@ -11,6 +11,7 @@
 
 #include "generator/random_source.h"
 #include "generator/scripted_clock.h"
+#include "support/inspected_state.h"
 
 namespace kelvodrum {
 namespace {
@@ -31,8 +32,8 @@ const DatedCase datedCases[] = {
 
 TEST(ClockSeedTest, TermsOfTheDatedExamples) {
     for (const DatedCase& c : datedCases) {
-        SCOPED_TRACE(testing::Message() << c.time.year << "-" << c.time.month << "-" << c.time.day);
-        RandomSource random;
+        SCOPED_TRACE(::testing::Message() << c.time.year << "-" << c.time.month << "-" << c.time.day);
+        testing::InspectedRandomSource random;
         random.seed(secondsSinceMidnight(c.time));
         EXPECT_EQ(random.state(), c.stateAfterClockSeeding);
         const SeedTerms terms = drawSeedTerms(random, c.time);
@@ -47,7 +48,7 @@ TEST(ClockSeedTest, TermsOfTheDatedExamples) {
 TEST(ClockSeedTest, SeedsOfTheDatedExamplesWithAFrozenClock) {
     for (const DatedCase& c : datedCases) {
         ScriptedClock clock({c.time});
-        RandomSource random;
+        testing::InspectedRandomSource random;
         EXPECT_EQ(clockSeed(random, clock), c.seed)
             << c.time.year << "-" << c.time.month << "-" << c.time.day;
         EXPECT_EQ(clock.calls(), 2u);
@@ -55,7 +56,7 @@ TEST(ClockSeedTest, SeedsOfTheDatedExamplesWithAFrozenClock) {
 }
 
 TEST(ClockSeedTest, CombinationOfTheOctoberExample) {
-    RandomSource random;
+    testing::InspectedRandomSource random;
     random.seed(43200);
     drawSeedTerms(random, {2002, 10, 5, 12, 0, 0, 0});
     const double g = combineSeedTerms({805, 805, 4025, 12807550, 1078}, ExtendedReal(43200), random.next());
@@ -66,16 +67,16 @@ TEST(ClockSeedTest, SecondReadingIsTheOneCombinedAtTheEnd) {
     // The date and the seeding come from the first reading; half a second
     // later the second reading changes only the last step.
     ScriptedClock clock({{2002, 10, 5, 12, 0, 0, 0}, {2002, 10, 5, 12, 0, 0, 500}});
-    RandomSource random;
+    testing::InspectedRandomSource random;
     EXPECT_EQ(clockSeed(random, clock), 41210255);
 }
 
 TEST(ClockSeedTest, SourceIsLeftSixDrawsPastTheClockSeeding) {
     ScriptedClock clock({{2002, 10, 5, 12, 0, 0, 0}});
-    RandomSource random;
+    testing::InspectedRandomSource random;
     clockSeed(random, clock);
 
-    RandomSource expected;
+    testing::InspectedRandomSource expected;
     expected.seed(43200);
     for (int i = 0; i < 6; ++i) expected.next();
     EXPECT_EQ(random.state(), expected.state());
@@ -85,7 +86,7 @@ TEST(ClockSeedTest, LateInTheYearTheSeedWrapsInsteadOfSaturating) {
     // December 20, 2002 at 01:17:23.456 gives G = 3246767721.47..., beyond
     // the 32-bit range; 3246767721 - 2^32 = -1048199575.
     ScriptedClock clock({{2002, 12, 20, 1, 17, 23, 456}});
-    RandomSource random;
+    testing::InspectedRandomSource random;
     EXPECT_EQ(clockSeed(random, clock), -1048199575);
 }
 
@@ -96,7 +97,7 @@ TEST(ClockSeedTest, CombinationThatLandsOnAHalfwayPointRoundsToEven) {
     // significand G would lie just above the halfway point and the seed would
     // be one more.
     const LocalDateTime time{2026, 11, 22, 22, 0, 25, 444};
-    RandomSource random;
+    testing::InspectedRandomSource random;
     random.seed(secondsSinceMidnight(time));
     const SeedTerms terms = drawSeedTerms(random, time);
     EXPECT_EQ(terms.e, 43669954008.0);
@@ -104,7 +105,7 @@ TEST(ClockSeedTest, CombinationThatLandsOnAHalfwayPointRoundsToEven) {
     EXPECT_EQ(combineSeedTerms(terms, secondsSinceMidnight(time), random.next()), 43719616252.5);
 
     ScriptedClock clock({time});
-    RandomSource fresh;
+    testing::InspectedRandomSource fresh;
     EXPECT_EQ(clockSeed(fresh, clock), 769943292);
 }
 
@@ -146,7 +147,7 @@ TEST(ClockSeedTest, ClockReadingsAfterJanuary2038) {
     EXPECT_EQ(time.millisecond, 500);
 
     ScriptedClock clock({time});
-    RandomSource random;
+    testing::InspectedRandomSource random;
     EXPECT_EQ(clockSeed(random, clock), 4649144);
 }
 

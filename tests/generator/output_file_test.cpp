@@ -11,6 +11,7 @@
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "support/child_process.h"
+#include "support/inspected_state.h"
 #include "support/temp_folder.h"
 
 namespace kelvodrum {
@@ -74,14 +75,14 @@ protected:
 };
 
 TEST_F(OutputLinesTest, FirstLinesAfterTheOctoberSeed) {
-    RandomSource random;
+    testing::InspectedRandomSource random;
     random.seed(41209926);
     ASSERT_EQ(writeLines(random, 3), 0);
     EXPECT_EQ(fileBytes(), "101  741\r\n102  203\r\n103  819\r\n");
 }
 
 TEST_F(OutputLinesTest, OneCycleIsTheWholeYearIn3742Bytes) {
-    RandomSource random;
+    testing::InspectedRandomSource random;
     random.seed(41209926);
     ASSERT_EQ(writeLines(random, dayTable::dayCount), 0);
     const std::string bytes = fileBytes();
@@ -110,7 +111,7 @@ TEST_F(OutputLinesTest, OneCycleIsTheWholeYearIn3742Bytes) {
 
 TEST_F(OutputLinesTest, LineWithLeadingZeroDigitsKeepsThem) {
     // Seeding with 0 draws 0, 0, 8 first.
-    RandomSource random;
+    testing::InspectedRandomSource random;
     random.seed(0);
     ASSERT_EQ(writeLines(random, 1), 0);
     EXPECT_EQ(fileBytes(), "101  008\r\n");
@@ -124,10 +125,10 @@ TEST_F(OutputLinesTest, FullDiskKeepsEarlierBytesAndStillDrawsTheWholeLine) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{15, 15};
         setrlimit(RLIMIT_FSIZE, &limit);
-        RandomSource random;
+        testing::InspectedRandomSource random;
         random.seed(41209926);
         const int error = writeLines(random, 2);
-        RandomSource expected;
+        testing::InspectedRandomSource expected;
         expected.seed(41209926);
         for (int i = 0; i < 6; ++i) expected.nextDigit();
         return error == 61 && random.state() == expected.state() ? 0 : 1;
