@@ -43,14 +43,14 @@ InputChannel::InputChannel(int number, std::string name, OpenedFile opened)
       sizeAtOpen_(opened.kind == DeviceKind::disk ? opened.size : 0),
       readSize_(readSizeFor(opened)) {}
 
-std::uint8_t InputChannel::start() {
+FileError InputChannel::start() {
     buffer_.reset(new (std::nothrow) std::uint8_t[readSize_ + 1]);
-    if (!buffer_) return error::outOfMemory;
+    if (!buffer_) return {error::outOfMemory, 0};
     buffer_[0] = 0;
     // A disk file has its first block read on opening; a failed read fails
     // the open.
-    if (kind() == DeviceKind::disk && fillBuffer() < 0) return errorNumberForErrno(errno);
-    return 0;
+    if (kind() == DeviceKind::disk && fillBuffer() < 0) return fileErrorForErrno(errno);
+    return {};
 }
 
 long InputChannel::fillBuffer() {

@@ -93,9 +93,9 @@ class InputChannel final : public Channel {
 public:
     InputChannel(int number, std::string name, OpenedFile opened);
 
-    // Makes the buffer and, for a disk file, reads the first block: 0, or the
-    // error number (out of memory, or the failed read's).
-    std::uint8_t start();
+    // Makes the buffer and, for a disk file, reads the first block: no error,
+    // or the error (out of memory, or the failed read's with its errno).
+    FileError start();
 
     // The next unread byte, or -1 when no byte is left. Reads the next block
     // when the buffer is used up; a failed read raises its error on the trap

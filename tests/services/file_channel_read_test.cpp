@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <memory>
 #include <string>
 
 #include "services/error_trap.h"
@@ -167,6 +170,57 @@ TEST_F(FileChannelRead, AFailedReadEndsTheInputAndRaisesItsError) {
     EXPECT_EQ(channel->peekByte(trap), -1);
     EXPECT_EQ(trap.errorNumber(), error::internal);
     EXPECT_EQ(channel->bufferEnd(), channel->unreadBytes());
+}
+
+// A disk whose reads fail with EIO from a given read on.
+class FailingDisk final : public FileStore {
+public:
+    explicit FailingDisk(int goodReads) : goodReads_(goodReads) {}
+
+    FileError openForReading(const std::string&, OpenedFile& opened) override {
+        opened.file = std::make_unique<Disk>(goodReads_);
+        opened.size = 2 * channelBlockSize;
+        return {};
+    }
+    FileError openForWriting(const std::string&, OpenedFile&) override {
+        return {error::permissionDenied, 0};
+    }
+
+private:
+    class Disk final : public ChannelFile {
+    public:
+        explicit Disk(int goodReads) : goodReadsLeft_(goodReads) {}
+        long readBlock(std::uint64_t, std::uint8_t* buffer, std::size_t size) override {
+            if (goodReadsLeft_-- <= 0) {
+                errno = EIO;
+                return -1;
+            }
+            std::fill_n(buffer, size, std::uint8_t{'7'});
+            return static_cast<long>(size);
+        }
+        long write(std::string_view) override { return -1; }
+        int close() override { return 0; }
+        int descriptor() const override { return -1; }
+
+    private:
+        int goodReadsLeft_;
+    };
+    int goodReads_;
+};
+
+// The first read fails the open; a later one the read: the same error, its
+// errno and words kept either way.
+TEST(FailedReads, KeepTheirErrnoOnTheFirstReadAsOnAnyOther) {
+    for (const int goodReads : {0, 1}) {
+        FailingDisk disk(goodReads);
+        ErrorTrap trap;
+        FileChannels channels(trap, disk);
+        channels.openInput(5, "disk.DAT");
+        if (!trap.pending()) readAll(*channels.inputChannel(5), trap);
+        EXPECT_EQ(trap.error().number, error::diskMedia) << goodReads;
+        EXPECT_EQ(trap.error().systemError, EIO) << goodReads;
+        EXPECT_EQ(failureDescription(trap.error()), "input/output error") << goodReads;
+    }
 }
 
 // The same channels on files held in memory: no descriptor, the same blocks.
