@@ -47,6 +47,7 @@
 #include "repetition_ratios.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
+#include "services/system_files.h"
 
 namespace kelvodrum {
 namespace {
@@ -139,12 +140,13 @@ struct ReadResult {
 ReadResult checkFile(const std::string& path, const ReadingPlan& plan) {
     ReadResult result;
     ErrorTrap trap;
-    trap.arm([&] { result.failed = true; });
-    FileChannels channels(trap);
+    SystemFiles systemFiles;
+    FileChannels channels(trap, systemFiles);
     HitList hits;
     RunPass pass(channels);
     result.entryCount = readOutputFile(pass, path, hits, plan);
     result.hits = hits.size();
+    result.failed = pass.abandoned();
     return result;
 }
 

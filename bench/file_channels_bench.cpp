@@ -16,6 +16,7 @@
 
 #include "services/error_trap.h"
 #include "services/file_channels.h"
+#include "services/system_files.h"
 
 namespace kelvodrum {
 namespace {
@@ -30,7 +31,8 @@ std::string benchFileName(const char* what) {
 void ChannelOutputLine(benchmark::State& state) {
     const std::string name = benchFileName("line.DAT");
     ErrorTrap trap;
-    FileChannels channels(trap);
+    SystemFiles systemFiles;
+    FileChannels channels(trap, systemFiles);
     channels.openOutput(1, name);
     const int fd = channels.find(1)->descriptor();
     int line = 0;
@@ -94,7 +96,8 @@ const std::string& readFileName() {
 
 void ChannelByteReader(benchmark::State& state) {
     ErrorTrap trap;
-    FileChannels channels(trap);
+    SystemFiles systemFiles;
+    FileChannels channels(trap, systemFiles);
     std::uint64_t sum = 0;
     for (auto _ : state) {
         channels.openInput(5, readFileName());

@@ -25,6 +25,7 @@
 #include "repetition_ratios.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
+#include "services/system_files.h"
 
 namespace kelvodrum {
 namespace {
@@ -67,11 +68,11 @@ void writerRounds(benchmark::State& state, const char* fileName, std::int32_t ye
         RandomSource random;
         random.seed(benchSeed);
         ErrorTrap trap;
-        FileChannels channels(trap);
-        RunPass pass(channels);
+        SystemFiles systemFiles;
+        FileChannels channels(trap, systemFiles);
         CountedYears status(years);
-        generateOutputFile(pass, name, random, status, writes);
-        if (pass.abandoned() || trap.pending()) state.SkipWithError("a write failed");
+        if (generateOutputFile(channels, name, random, status, writes).error)
+            state.SkipWithError("a write failed");
     }
     state.SetBytesProcessed(state.iterations() * years * static_cast<std::int64_t>(yearBytes));
 }

@@ -88,12 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     files.add(inputName, std::string(reinterpret_cast<const char*>(data), size));
 
     ErrorTrap trap;
-    int handledError = 0;
-    trap.arm([&] { handledError = trap.errorNumber(); });
     FileChannels channels(trap, files);
     EntryRecorder recorder;
     RunPass pass(channels);
     const std::int32_t entryCount = readOutputFile(pass, inputName, recorder, ReadingPlan::exact());
+    const int handledError = pass.error().failure.number;
     const std::vector<Entry>& entries = recorder.entries;
 
     REQUIRE(handledError == 0 || handledError == error::inputPastEnd);

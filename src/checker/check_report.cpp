@@ -190,18 +190,22 @@ std::int32_t writeCheckReport(RunPass& pass, std::string_view reportFileName, st
     return hitCount;
 }
 
-CheckResult checkOutputFile(RunPass& pass, std::string_view fileToCheck, std::string_view reportFileName,
-                            CheckStatus& status, const ReadingPlan& plan) {
+CheckResult checkOutputFile(FileChannels& channels, std::string_view fileToCheck,
+                            std::string_view reportFileName, CheckStatus& status, const ReadingPlan& plan) {
+    RunPass pass(channels);
     CheckResult result;
     HitList hits;
-    HitsWithStatus sink(hits, pass.channels(), status);
+    HitsWithStatus sink(hits, channels, status);
     result.entryCount = readOutputFile(pass, fileToCheck, sink, plan);
-    if (pass.abandoned()) return result;
-    status.fileRead();
-    result.hitCount = writeCheckReport(pass, reportFileName, fileToCheck, result.entryCount, hits);
-    if (pass.abandoned()) return result;
-    status.reportWritten();
-    pass([&] { pass.channels().closeAll(); });
+    if (!pass.abandoned()) {
+        status.fileRead();
+        result.hitCount = writeCheckReport(pass, reportFileName, fileToCheck, result.entryCount, hits);
+    }
+    if (!pass.abandoned()) {
+        status.reportWritten();
+        pass([&] { channels.closeAll(); });
+    }
+    result.error = pass.error();
     return result;
 }
 

@@ -6,11 +6,12 @@
 #include <string_view>
 
 #include "checker/output_file_reader.h"
+#include "services/error_trap.h"
 
 namespace kelvodrum {
 
+class FileChannels;
 class InputChannel;
-class RunPass;
 
 // The channel on which the check report is written.
 inline constexpr int checkReportChannel = 3;
@@ -45,8 +46,8 @@ void writeHitRow(RunPass& pass, std::int32_t index, const Entry& entry);
 // Writes the check report for the entryCount entries read from fileToCheck,
 // among them the hits, to reportFileName on channel 3 and closes it. Gives the
 // number of hit rows written. The trap is tested after the open, after each
-// line, twice per hit row and after the close; once a test has run the
-// handler the pass is abandoned and the writer returns.
+// line, twice per hit row and after the close; once a test finds an error
+// the pass is abandoned and the writer returns.
 std::int32_t writeCheckReport(RunPass& pass, std::string_view reportFileName, std::string_view fileToCheck,
                               std::int32_t entryCount, const HitList& hits);
 
@@ -65,20 +66,24 @@ public:
     virtual void reportWritten() {}
 };
 
-// What checking a file found.
+// What checking a file found: the entries read and the hit rows written, and
+// the error that ended the check early, if one did.
 struct CheckResult {
     std::int32_t entryCount = 0;
     std::int32_t hitCount = 0;
+    RunError error;
 };
 
-// CHECK's work, the same for every front end: reads the file to check on
-// channel 5 and closes it, then writes the report of its hits on channel 3
-// and closes it, then closes every channel. No report is written for a file
-// that cannot be read to its end. The trap is tested as the reader and the
-// writer say and after the last close; once a test has run the handler the
-// pass is abandoned. The screens and the command alike read a large file on
-// every processor the process may use.
-CheckResult checkOutputFile(RunPass& pass, std::string_view fileToCheck, std::string_view reportFileName,
-                            CheckStatus& status, const ReadingPlan& plan = ReadingPlan::forThisMachine());
+// CHECK's work, the same for every front end, in one pass over the channels:
+// reads the file to check on channel 5 and closes it, then writes the report
+// of its hits on channel 3 and closes it, then closes every channel. No
+// report is written for a file that cannot be read to its end. The trap is
+// tested as the reader and the writer say and after the last close; an error
+// ends the pass there and comes back in the result, with the channels as
+// they were, for the front end to close. The screens and the command alike
+// read a large file on every processor the process may use.
+CheckResult checkOutputFile(FileChannels& channels, std::string_view fileToCheck,
+                            std::string_view reportFileName, CheckStatus& status,
+                            const ReadingPlan& plan = ReadingPlan::forThisMachine());
 
 }  // namespace kelvodrum

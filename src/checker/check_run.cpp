@@ -8,7 +8,6 @@
 #include "console/screen_layout.h"
 #include "console/screen_run.h"
 #include "console/text_screen.h"
-#include "services/error_trap.h"
 #include "services/file_names.h"
 #include "services/number_text.h"
 
@@ -92,9 +91,6 @@ void runCheck(RunContext& context) {
     ScreenCheckStatus status(screen);
     for (;;) {
         context.keys.flushKeys();
-        armFileErrorScreen(context);
-        RunPass pass(context.channels);
-
         drawExplanation(screen);
         const FileNames names = askFileNames(context);
 
@@ -104,16 +100,17 @@ void runCheck(RunContext& context) {
         screen.newLine();
         // Every pass starts with no entries, after a repeat as after an error
         // that stopped the reading half-way.
-        const CheckResult result = checkOutputFile(pass, names.fileToCheck, names.reportFileName, status);
-        if (pass.abandoned()) continue;
+        const CheckResult result =
+            checkOutputFile(context.channels, names.fileToCheck, names.reportFileName, status);
+        if (result.error) {
+            showFileErrorScreen(context);
+            continue;
+        }
 
         drawSummaryBox(screen, "     Combinations checked:", numberText(result.entryCount),
                        "     Success! Run CHECK again (Y/N)?    ");
-        const std::string answer = context.keys.waitKey();
-        if (answer == "n" || answer == "N") {
+        if (answersNo(context.keys.waitKey())) {
             screen.setCursorVisible(true);
-            // The trap belongs to this run: nothing outside it is caught.
-            context.trap.disarm();
             return;
         }
     }

@@ -58,7 +58,7 @@ bool collectField(InputChannel& channel, ErrorTrap& trap, FieldText& text) {
         byte = channel.peekByte(trap);
     }
     if (byte == noByte || byte == ctrlZ) {
-        trap.raiseError(error::inputPastEnd);
+        trap.raiseError(error::inputPastEnd, channel);
         return false;
     }
 
@@ -220,14 +220,15 @@ private:
             if (counted) {
                 ++entryCount_;
             } else {
-                trap_.raiseError(error::outOfMemory);
+                trap_.raiseError(error::outOfMemory, channel_);
             }
         });
         pass_([&] {
             // Both fields are read before the test, even when the first fails.
             const std::int32_t date = readStoredField(channel_, trap_);
             const std::int32_t pick3 = readStoredField(channel_, trap_);
-            if (counted && !sink_.take(entryCount_, Entry{date, pick3})) trap_.raiseError(error::outOfMemory);
+            if (counted && !sink_.take(entryCount_, Entry{date, pick3}))
+                trap_.raiseError(error::outOfMemory, channel_);
         });
         return !pass_.abandoned();
     }
@@ -290,18 +291,14 @@ private:
 
     // Hands the entries up to lastIndex to the sink, of them only the hits.
     // A hit the sink has no memory for raises 7 at its entry, as the exact
-    // reader would; false when the pass was abandoned there.
+    // reader would, and abandons the pass: false.
     bool handOver(std::int32_t lastIndex, std::span<const Hit> hits) {
-        std::size_t kept = 0;
-        for (;;) {
-            kept += sink_.takeRegularLines(lastIndex, hits.subspan(kept));
-            if (kept == hits.size()) break;
+        const std::size_t kept = sink_.takeRegularLines(lastIndex, hits);
+        if (kept < hits.size()) {
             entryCount_ = hits[kept].index;
-            trap_.raiseError(error::outOfMemory);
+            trap_.raiseError(error::outOfMemory, channel_);
             pass_.test();
-            if (pass_.abandoned()) return false;
-            // Without a handler the reading goes on past the hit it lost.
-            ++kept;
+            return false;
         }
         entryCount_ = lastIndex;
         return true;

@@ -76,10 +76,12 @@ ExtendedReal readNumberField(InputChannel& channel, ErrorTrap& trap);
 // with error 7, out of memory, and so does a sink that has no memory left.
 // The trap is tested after the open, after each end-of-file test that is
 // false, after the count grows, after both fields of an entry and after the
-// close; once a test has run the handler the pass is abandoned and the reader
-// returns. A regular line raises nothing, so a run of them needs no test.
-// A large disk file is read in ranges on worker threads as the plan allows,
-// for as long as its lines are regular, and on from there on this thread.
+// close; once a test finds an error the pass is abandoned and the reader
+// returns, the channel left open for the front end to close. A regular line
+// raises nothing, so a run of them needs no test. A large disk file is read
+// in ranges on worker threads as the plan allows, for as long as its lines
+// are regular, and on from there on this thread; every worker has finished
+// before the reader returns, whatever ended the reading.
 std::int32_t readOutputFile(RunPass& pass, std::string_view fileToCheck, EntrySink& sink,
                             const ReadingPlan& plan = ReadingPlan());
 

@@ -2,6 +2,7 @@
 
 #include "console/cp437_glyphs.h"
 #include "console/key_input.h"
+#include "console/keys.h"
 #include "console/screen_layout.h"
 #include "console/text_screen.h"
 #include "services/error_trap.h"
@@ -26,17 +27,23 @@ void drawFileErrorScreen(TextScreen& screen) {
     drawPlaced(screen, errorTexts);
 }
 
+}  // namespace
+
 void showFileErrorScreen(RunContext& context) {
+    ErrorTrap& trap = context.channels.trap();
     do {
         drawFileErrorScreen(context.screen);
         // Any key ends the wait; it stays waiting for the run to discard.
         context.keys.awaitKey();
-        context.trap.clearError();
+        trap.clearError();
         context.channels.closeAll();
-    } while (context.trap.pending());
+    } while (trap.testError());
 }
 
-}  // namespace
+bool answersNo(const std::string& key) {
+    const std::optional<char> answer = characterOf(key);
+    return answer == 'n' || answer == 'N';
+}
 
 std::string ScreenNamedFiles::systemName(const std::string& name) const {
     return utf8Names_ ? cp437TextAsUtf8(name) : name;
@@ -48,10 +55,6 @@ FileError ScreenNamedFiles::openForReading(const std::string& name, OpenedFile& 
 
 FileError ScreenNamedFiles::openForWriting(const std::string& name, OpenedFile& opened) {
     return files_.openForWriting(systemName(name), opened);
-}
-
-void armFileErrorScreen(RunContext& context) {
-    context.trap.arm([&context] { showFileErrorScreen(context); });
 }
 
 }  // namespace kelvodrum

@@ -10,16 +10,14 @@ class TextScreen;
 class KeyInput;
 class LineEditor;
 class FileChannels;
-class ErrorTrap;
 
 // What a GENERATE or CHECK run on the screens works with: the screen, the
-// keyboard, the line input field, the file channels and the run's error trap.
+// keyboard, the line input field and the file channels with their trap.
 struct RunContext {
     TextScreen& screen;
     KeyInput& keys;
     LineEditor& editor;
     FileChannels& channels;
-    ErrorTrap& trap;
 };
 
 // Where the screen runs' channels open their files. A name typed on a screen
@@ -42,11 +40,15 @@ private:
     bool utf8Names_;
 };
 
-// Arms the run's trap with the file-error screen, the handler of both runs:
-// the page cleared in the current colours, the alert, the error texts, then a
-// wait for any key, which is left waiting for the run to discard; then every
-// channel is closed. When closing fails the screen is shown once more; by
-// then every channel is closed, so the second round cannot fail.
-void armFileErrorScreen(RunContext& context);
+// What both runs do with a file error their work came back with: the page
+// cleared in the current colours, the alert, the error texts, then a wait for
+// any key, which is left waiting for the run to discard; then every channel
+// is closed. When closing fails the screen is shown once more; by then every
+// channel is closed, so the second round cannot fail. The run then starts
+// over from its first screen.
+void showFileErrorScreen(RunContext& context);
+
+// Whether the key answers a run's closing question with no: "n" or "N".
+bool answersNo(const std::string& key);
 
 }  // namespace kelvodrum

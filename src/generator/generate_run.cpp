@@ -11,7 +11,6 @@
 #include "generator/clock_seed.h"
 #include "generator/output_file.h"
 #include "generator/random_source.h"
-#include "services/error_trap.h"
 #include "services/file_names.h"
 #include "services/number_text.h"
 
@@ -93,13 +92,10 @@ void runGenerate(RunContext& context, RandomSource& random, LocalClock& clock) {
     KeyInput& keys = context.keys;
     ScreenGenerateStatus status(screen, keys);
 
-    // Each pass is one run from its first screen; a file error abandons the
-    // pass through the file-error screen and the next pass starts afresh.
+    // Each round is one run from its first screen; after a file error and
+    // its screen the next round starts afresh.
     for (;;) {
         keys.flushKeys();
-        armFileErrorScreen(context);
-        RunPass pass(context.channels);
-
         drawFirstScreen(screen);
         screen.moveCursor(22, 15);
         screen.print(" (" + std::string(defaultOutputFileName) + ") ");
@@ -108,17 +104,17 @@ void runGenerate(RunContext& context, RandomSource& random, LocalClock& clock) {
 
         drawRunningScreen(screen);
         random.seed(clockSeed(random, clock));
-        const std::int32_t lineCount =
-            generateOutputFile(pass, outputFileName, random, status, LineWrites::eachPiece);
-        if (pass.abandoned()) continue;
+        const GenerateResult result =
+            generateOutputFile(context.channels, outputFileName, random, status, LineWrites::eachPiece);
+        if (result.error) {
+            showFileErrorScreen(context);
+            continue;
+        }
 
-        drawSummaryBox(screen, "   Combinations generated:", numberText(lineCount),
+        drawSummaryBox(screen, "   Combinations generated:", numberText(result.lineCount),
                        "   Success! Run GENERATE again (Y/N)?   ");
-        const std::string answer = keys.waitKey();
-        if (answer == "n" || answer == "N") {
+        if (answersNo(keys.waitKey())) {
             screen.setCursorVisible(true);
-            // The trap belongs to this run: nothing outside it is caught.
-            context.trap.disarm();
             return;
         }
     }

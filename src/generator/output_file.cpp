@@ -154,7 +154,7 @@ std::int32_t writeYearsInBlocks(RunPass& pass, OutputChannel& channel, RandomSou
 // Whole years of output lines on the output channel of the pass, 365 lines
 // each; after every year the status is asked whether another follows. Gives
 // the lines written. The years also end when another would not fit in the
-// count, or once a test has run the handler.
+// count, or once a test has found an error.
 std::int32_t writeOutputYears(RunPass& pass, RandomSource& random, GenerateStatus& status,
                               LineWrites writes) {
     OutputChannel* channel = nullptr;
@@ -187,15 +187,18 @@ char* formatOutputYear(char* out, RandomSource& random) {
     return out + yearBytes;
 }
 
-std::int32_t generateOutputFile(RunPass& pass, std::string_view name, RandomSource& random,
-                                GenerateStatus& status, LineWrites writes) {
-    pass([&] { pass.channels().openOutput(generatedFileChannel, name); });
-    if (pass.abandoned()) return 0;
-    const std::int32_t lineCount = writeOutputYears(pass, random, status, writes);
-    if (pass.abandoned()) return lineCount;
-    status.yearsWritten();
-    pass([&] { pass.channels().closeAll(); });
-    return lineCount;
+GenerateResult generateOutputFile(FileChannels& channels, std::string_view name, RandomSource& random,
+                                  GenerateStatus& status, LineWrites writes) {
+    RunPass pass(channels);
+    GenerateResult result;
+    pass([&] { channels.openOutput(generatedFileChannel, name); });
+    if (!pass.abandoned()) result.lineCount = writeOutputYears(pass, random, status, writes);
+    if (!pass.abandoned()) {
+        status.yearsWritten();
+        pass([&] { channels.closeAll(); });
+    }
+    result.error = pass.error();
+    return result;
 }
 
 }  // namespace kelvodrum

@@ -5,12 +5,13 @@
 #include <limits>
 #include <string_view>
 
+#include "services/error_trap.h"
+
 namespace kelvodrum {
 
 class FileChannels;
 class OutputChannel;
 class RandomSource;
-class RunPass;
 
 // The output file GENERATE writes: one line per day of a 365-day year, the day
 // label, two blanks, three drawn digits and CR LF, the year repeated in whole
@@ -71,13 +72,21 @@ public:
 // takes them, and writes out what it holds before it ends.
 enum class LineWrites { eachPiece, wholeYearsInBlocks };
 
-// GENERATE's work on its output file, the same for every front end: opens the
-// named file on the output channel (created, or emptied if it exists), writes
-// whole years until the status stops them, and closes it. Gives the lines
-// written. The trap is tested after the open, after each line (each block,
-// when written in blocks) and after the close; once a test has run the
-// handler the pass is abandoned and the file keeps what was written.
-std::int32_t generateOutputFile(RunPass& pass, std::string_view name, RandomSource& random,
-                                GenerateStatus& status, LineWrites writes);
+// What GENERATE wrote: the lines, and the error that ended the writing
+// early, if one did.
+struct GenerateResult {
+    std::int32_t lineCount = 0;
+    RunError error;
+};
+
+// GENERATE's work on its output file, the same for every front end, in one
+// pass over the channels: opens the named file on the output channel
+// (created, or emptied if it exists), writes whole years until the status
+// stops them, and closes it. The trap is tested after the open, after each
+// line (each block, when written in blocks) and after the close; an error
+// ends the pass there and comes back in the result, with the channel as it
+// was, for the front end to close. The file keeps what was written.
+GenerateResult generateOutputFile(FileChannels& channels, std::string_view name, RandomSource& random,
+                                  GenerateStatus& status, LineWrites writes);
 
 }  // namespace kelvodrum

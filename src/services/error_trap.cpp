@@ -1,33 +1,23 @@
 #include "services/error_trap.h"
 
-#include <utility>
-
 #include "services/file_channels.h"
 
 namespace kelvodrum {
 
-void ErrorTrap::arm(Handler handler) {
-    handler_ = std::move(handler);
-    pending_ = false;
-}
-
-void ErrorTrap::raiseError(const FileError& failure) {
-    error_ = failure;
+void ErrorTrap::raiseError(const FileError& failure, int channel, std::string_view fileName) {
+    error_ = RunError{failure, channel, std::string(fileName)};
     pending_ = true;
 }
 
-bool ErrorTrap::handlePending() {
-    pending_ = false;
-    if (!handler_) return false;
-    handler_();
-    return true;
+void ErrorTrap::raiseError(const FileError& failure, const Channel& channel) {
+    raiseError(failure, channel.number(), channel.name());
 }
 
 void ErrorTrap::clearError() {
-    error_ = FileError{};
+    error_ = RunError{};
     pending_ = false;
 }
 
-RunPass::RunPass(FileChannels& channels) : channels_(channels), trap_(channels.trap()) {}
+RunPass::RunPass(FileChannels& channels) : channels_(channels), trap_(channels.trap()) { trap_.clearError(); }
 
 }  // namespace kelvodrum

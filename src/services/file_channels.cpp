@@ -6,7 +6,6 @@
 
 #include "services/error_trap.h"
 #include "services/number_text.h"
-#include "services/system_files.h"
 
 namespace kelvodrum {
 
@@ -64,7 +63,7 @@ bool InputChannel::readNextBlock(ErrorTrap& trap) {
     position_ += next_;
     next_ = 0;
     if (fillBuffer() < 0) {
-        trap.raiseError(fileErrorForErrno(errno));
+        trap.raiseError(fileErrorForErrno(errno), *this);
         return false;
     }
     return fillCount_ > 0;
@@ -101,17 +100,14 @@ FileError OutputChannel::writeLines(std::string_view lines) {
     return failure;
 }
 
-FileChannels::FileChannels(ErrorTrap& trap)
-    : ownFiles_(std::make_unique<SystemFiles>()), files_(*ownFiles_), trap_(trap) {}
-
 FileChannels::FileChannels(ErrorTrap& trap, FileStore& files, NameLength nameLength)
     : files_(files), nameLength_(nameLength), trap_(trap) {}
 
 // Each channel's file releases itself as the table goes.
 FileChannels::~FileChannels() = default;
 
-bool FileChannels::failed(const FileError& failure) {
-    if (failure) trap_.raiseError(failure);
+bool FileChannels::failed(const FileError& failure, int number, std::string_view name) {
+    if (failure) trap_.raiseError(failure, number, name);
     return static_cast<bool>(failure);
 }
 
@@ -124,7 +120,7 @@ bool FileChannels::mayOpen(int number, std::string_view name) {
     } else if (positionOf(number) != open_.end()) {
         failure = error::channelAlreadyOpen;
     }
-    return !failed(failure);
+    return !failed(FileError{failure, 0}, number, name);
 }
 
 std::string_view FileChannels::nameToOpen(std::string_view name) const {
@@ -135,7 +131,7 @@ void FileChannels::openOutput(int number, std::string_view name) {
     name = nameToOpen(name);
     if (!mayOpen(number, name)) return;
     OpenedFile opened;
-    if (failed(files_.openForWriting(std::string(name), opened))) return;
+    if (failed(files_.openForWriting(std::string(name), opened), number, name)) return;
     open_.insert(open_.begin(),
                  std::make_unique<OutputChannel>(number, std::string(name), std::move(opened)));
 }
@@ -144,21 +140,21 @@ void FileChannels::openInput(int number, std::string_view name) {
     name = nameToOpen(name);
     if (!mayOpen(number, name)) return;
     OpenedFile opened;
-    if (failed(files_.openForReading(std::string(name), opened))) return;
+    if (failed(files_.openForReading(std::string(name), opened), number, name)) return;
     auto channel = std::make_unique<InputChannel>(number, std::string(name), std::move(opened));
     // A channel that cannot start releases its file as it goes.
-    if (failed(channel->start())) return;
+    if (failed(channel->start(), *channel)) return;
     open_.insert(open_.begin(), std::move(channel));
 }
 
 void FileChannels::writeText(int number, std::string_view text) {
-    if (OutputChannel* channel = channelOf<OutputChannel>(number)) failed(channel->write(text));
+    if (OutputChannel* channel = channelOf<OutputChannel>(number)) failed(channel->write(text), *channel);
 }
 
 void FileChannels::writeNumber(int number, std::int32_t value) { writeText(number, numberText(value)); }
 
 void FileChannels::writeLineEnd(int number) {
-    if (OutputChannel* channel = channelOf<OutputChannel>(number)) failed(channel->writeLineEnd());
+    if (OutputChannel* channel = channelOf<OutputChannel>(number)) failed(channel->writeLineEnd(), *channel);
 }
 
 void FileChannels::tabTo(int number, int column) {
@@ -166,11 +162,11 @@ void FileChannels::tabTo(int number, int column) {
     if (channel == nullptr) return;
     const std::int64_t target = static_cast<std::int64_t>(column) - 1;
     if (target < 0) return;
-    if (target < channel->column() && failed(channel->writeLineEnd())) return;
+    if (target < channel->column() && failed(channel->writeLineEnd(), *channel)) return;
     std::int64_t blanks = target - channel->column();
     while (blanks > 0) {
         const auto count = static_cast<std::size_t>(std::min<std::int64_t>(blanks, blankRun.size()));
-        if (failed(channel->write(blankRun.substr(0, count)))) return;
+        if (failed(channel->write(blankRun.substr(0, count)), *channel)) return;
         blanks -= static_cast<std::int64_t>(count);
     }
 }
@@ -181,18 +177,24 @@ void FileChannels::closeChannel(int number) {
     const std::unique_ptr<Channel> channel =
         std::move(open_[static_cast<std::size_t>(found - open_.begin())]);
     open_.erase(found);
-    failed(channel->release());
+    failed(channel->release(), *channel);
 }
 
 void FileChannels::closeAll() {
     FileError firstFailure;
+    int failedNumber = 0;
+    std::string failedName;
     while (!open_.empty()) {
         const std::unique_ptr<Channel> channel = std::move(open_.front());
         open_.erase(open_.begin());
         const FileError failure = channel->release();
-        if (!firstFailure) firstFailure = failure;
+        if (failure && !firstFailure) {
+            firstFailure = failure;
+            failedNumber = channel->number();
+            failedName = channel->name();
+        }
     }
-    failed(firstFailure);
+    failed(firstFailure, failedNumber, failedName);
 }
 
 InputChannel* FileChannels::inputChannel(int number) { return channelOf<InputChannel>(number); }
@@ -213,11 +215,11 @@ template <typename Type>
 Type* FileChannels::channelOf(int number) {
     const auto found = positionOf(number);
     if (found == open_.end()) {
-        trap_.raiseError(error::badChannelNumber);
+        trap_.raiseError(FileError{error::badChannelNumber, 0}, number, {});
         return nullptr;
     }
     auto* channel = dynamic_cast<Type*>(found->get());
-    if (channel == nullptr) trap_.raiseError(error::badFileMode);
+    if (channel == nullptr) trap_.raiseError(error::badFileMode, **found);
     return channel;
 }
 

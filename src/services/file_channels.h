@@ -189,8 +189,6 @@ enum class NameLength { first255Bytes, whole };
 // on the trap and returns normally.
 class FileChannels {
 public:
-    // Channels on the system's files, with the screens' names.
-    explicit FileChannels(ErrorTrap& trap);
     // Channels on the files of the given store, which must outlive them.
     FileChannels(ErrorTrap& trap, FileStore& files, NameLength nameLength = NameLength::first255Bytes);
     ~FileChannels();
@@ -214,18 +212,17 @@ public:
     // open) or 54 (an input channel) and gives nullptr otherwise.
     OutputChannel* outputChannel(int number);
     // writeText and writeLineEnd on an output channel looked up before.
-    void writeText(OutputChannel& channel, std::string_view text) { failed(channel.write(text)); }
-    void writeLineEnd(OutputChannel& channel) { failed(channel.writeLineEnd()); }
+    void writeText(OutputChannel& channel, std::string_view text) { failed(channel.write(text), channel); }
+    void writeLineEnd(OutputChannel& channel) { failed(channel.writeLineEnd(), channel); }
     // Whole lines, ending in a line end, in one write on an output channel
     // looked up before.
-    void writeLines(OutputChannel& channel, std::string_view lines) { failed(channel.writeLines(lines)); }
+    void writeLines(OutputChannel& channel, std::string_view lines) {
+        failed(channel.writeLines(lines), channel);
+    }
     // The open channel with that number, or nullptr.
     const Channel* find(int number) const;
     const InputChannel* findInput(int number) const {
         return dynamic_cast<const InputChannel*>(find(number));
-    }
-    const OutputChannel* findOutput(int number) const {
-        return dynamic_cast<const OutputChannel*>(find(number));
     }
     bool empty() const { return open_.empty(); }
 
@@ -243,11 +240,13 @@ private:
     // 54 (the other type) and gives nullptr otherwise.
     template <typename Type>
     Type* channelOf(int number);
-    // Raises an error if there is one; gives whether there was.
-    bool failed(const FileError& failure);
-    bool failed(std::uint8_t number) { return failed(FileError{number, 0}); }
+    // Raises an error, if there is one, as the named file's on that channel;
+    // gives whether there was.
+    bool failed(const FileError& failure, int number, std::string_view name);
+    bool failed(const FileError& failure, const Channel& channel) {
+        return failed(failure, channel.number(), channel.name());
+    }
 
-    std::unique_ptr<FileStore> ownFiles_;
     FileStore& files_;
     NameLength nameLength_ = NameLength::first255Bytes;
     ErrorTrap& trap_;

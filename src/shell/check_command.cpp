@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "checker/check_report.h"
 #include "services/command_line_files.h"
@@ -26,30 +25,26 @@ std::string readingText(const InputChannel& channel) {
 }
 
 // The command's part while a file is checked: a progress line on a terminal
-// while the file is read, and which file a failure concerns.
+// while the file is read.
 class CommandCheckStatus final : public CheckStatus {
 public:
-    CommandCheckStatus(ProgressLine& progress, std::string fileToCheck, std::string reportFileName)
-        : progress_(progress),
-          reportFileName_(std::move(reportFileName)),
-          workingOn_(std::move(fileToCheck)) {}
+    explicit CommandCheckStatus(ProgressLine& progress) : progress_(progress) {}
 
     void entriesRead(const InputChannel& channel) override {
         progress_.update(ProgressLine::Clock::now(), [&] { return readingText(channel); });
     }
-    void fileRead() override {
-        progress_.clear();
-        workingOn_ = reportFileName_;
-    }
-
-    // The file whose operation failed, once one has, as messages call it.
-    const std::string& workingOn() const { return workingOn_; }
+    void fileRead() override { progress_.clear(); }
 
 private:
     ProgressLine& progress_;
-    std::string reportFileName_;
-    std::string workingOn_;
 };
+
+// How messages call the file an error belongs to: the file being checked is
+// read, the report written, so "-" is standard input or standard output.
+std::string shownErrorFile(const RunError& error) {
+    return error.channel == fileToCheckChannel ? shownInputName(error.fileName)
+                                               : shownOutputName(error.fileName);
+}
 
 // Whether writing the report would replace the file being checked: the
 // same file, through whatever names, when it holds data. A pipe or a
@@ -74,16 +69,15 @@ CommandOutcome runCheckCommand(const CheckOptions& options, std::FILE* out, std:
     ErrorTrap trap;
     CommandLineFiles files;
     FileChannels channels(trap, files, NameLength::whole);
-    const CommandFailure failure(trap, channels);
-    RunPass pass(channels);
 
     ProgressLine progress(err, !options.quiet && ProgressLine::isTerminal(err), ProgressLine::Clock::now());
-    CommandCheckStatus status(progress, shownInputName(fileToCheck), shownReport);
-    const CheckResult result = checkOutputFile(pass, fileToCheck, reportFileName, status);
+    CommandCheckStatus status(progress);
+    const CheckResult result = checkOutputFile(channels, fileToCheck, reportFileName, status);
     progress.clear();
 
-    if (pass.abandoned()) {
-        return commandFailed(status.workingOn(), failure.error(), files.standardOutputWritten(), err);
+    if (result.error) {
+        return commandFailed(channels, result.error, shownErrorFile(result.error),
+                             files.standardOutputWritten(), err);
     }
     if (options.quiet) return CommandOutcome::done;
     const std::string summary = countText(result.entryCount, "entry", "entries") + " checked, " +

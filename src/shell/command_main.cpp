@@ -74,17 +74,12 @@ CommandOutcome finishWith(std::string_view text, std::FILE* stream, std::FILE* e
     return CommandOutcome::failed;
 }
 
-CommandFailure::CommandFailure(ErrorTrap& trap, FileChannels& channels) : trap_(trap) {
-    trap_.arm([this, &channels] {
-        if (!error_) error_ = trap_.error();
-        trap_.clearError();
-        channels.closeAll();
-        // A failing close is not news once the command has failed.
-        trap_.clearError();
-    });
+CommandOutcome commandFailed(FileChannels& channels, const RunError& error, std::string_view shownName,
+                             bool onStandardOutput, std::FILE* err) {
+    channels.closeAll();
+    channels.trap().clearError();
+    return commandFailed(shownName, error.failure, onStandardOutput, err);
 }
-
-CommandFailure::~CommandFailure() { trap_.disarm(); }
 
 int runCommandLine(int argc, char** argv) {
     const CommandLine line = parseCommandLine(argc, argv);

@@ -9,8 +9,8 @@
 
 namespace kelvodrum {
 
-class ErrorTrap;
 class FileChannels;
+struct RunError;
 
 // The program started with arguments: --help, --version, or one of the
 // commands that run without a screen. Gives the exit status: 0 done, 1 a file
@@ -45,29 +45,18 @@ std::string countText(long long count, std::string_view one, std::string_view ma
 CommandOutcome commandFailed(std::string_view name, const FileError& failure, bool onStandardOutput,
                              std::FILE* err);
 
+// A command whose work came back with a file error: every channel is closed,
+// so the files keep what was written before it (a failing close is not news
+// once the command has failed), then the error is reported as commandFailed
+// does, under the name the message shows for the error's file.
+CommandOutcome commandFailed(FileChannels& channels, const RunError& error, std::string_view shownName,
+                             bool onStandardOutput, std::FILE* err);
+
 // Prints the command's last line on `stream` and flushes it; the outcome
 // stays. When the line cannot be written, a broken pipe ends the command
 // quietly, any other failure is reported on `err` and fails the command,
 // unless an ending signal has asked it to stop: the terminal may be gone,
 // and the line is dropped without a word.
 CommandOutcome finishWith(std::string_view text, std::FILE* stream, std::FILE* err, CommandOutcome outcome);
-
-// Arms the trap so that the first error ends the command: it is kept and
-// every channel is closed, so the files keep what was written before it.
-// The statement that raised it finishes first, as in the screen runs.
-class CommandFailure {
-public:
-    CommandFailure(ErrorTrap& trap, FileChannels& channels);
-    ~CommandFailure();
-    CommandFailure(const CommandFailure&) = delete;
-    CommandFailure& operator=(const CommandFailure&) = delete;
-
-    // The error that ended the command; no error while none has.
-    const FileError& error() const { return error_; }
-
-private:
-    ErrorTrap& trap_;
-    FileError error_;
-};
 
 }  // namespace kelvodrum

@@ -65,8 +65,6 @@ CommandOutcome runGenerateCommand(const GenerateOptions& options, LocalClock& cl
     ErrorTrap trap;
     CommandLineFiles files;
     FileChannels channels(trap, files, NameLength::whole);
-    const CommandFailure failure(trap, channels);
-    RunPass pass(channels);
 
     const std::int32_t seed = seedFor(options, random, clock);
     random.seed(seed);
@@ -75,17 +73,18 @@ CommandOutcome runGenerateCommand(const GenerateOptions& options, LocalClock& cl
     ProgressLine progress(err, !options.quiet && ProgressLine::isTerminal(err) && !drawsOnTerminal,
                           ProgressLine::Clock::now());
     CommandGenerateStatus status(options.years, progress, stopRequested);
-    const std::int32_t lineCount =
-        generateOutputFile(pass, outputFileName, random, status, LineWrites::wholeYearsInBlocks);
+    const GenerateResult result =
+        generateOutputFile(channels, outputFileName, random, status, LineWrites::wholeYearsInBlocks);
     progress.clear();
 
-    const std::string shownFile = shownOutputName(outputFileName);
-    if (pass.abandoned())
-        return commandFailed(shownFile, failure.error(), files.standardOutputWritten(), err);
+    if (result.error) {
+        return commandFailed(channels, result.error, shownOutputName(result.error.fileName),
+                             files.standardOutputWritten(), err);
+    }
     const CommandOutcome outcome = status.stopped() ? CommandOutcome::interrupted : CommandOutcome::done;
     if (options.quiet) return outcome;
-    const std::string summary = countText(lineCount, "combination", "combinations") + " written to " +
-                                shownFile + " from seed " + std::to_string(seed) + "\n";
+    const std::string summary = countText(result.lineCount, "combination", "combinations") + " written to " +
+                                shownOutputName(outputFileName) + " from seed " + std::to_string(seed) + "\n";
     // Standard output that carries the draws carries nothing else.
     return finishWith(summary, files.standardOutputWritten() ? err : out, err, outcome);
 }

@@ -12,6 +12,7 @@
 
 #include "services/error_trap.h"
 #include "services/file_channels.h"
+#include "services/system_files.h"
 #include "support/child_process.h"
 #include "support/memory_files.h"
 #include "support/temp_folder.h"
@@ -43,13 +44,14 @@ ReportOutcome writeReport(const std::vector<Entry>& list, const std::string& fil
     TempFolder folder;
     ErrorTrap trap;
     ReportOutcome outcome;
-    trap.arm([&] { outcome.handledError = trap.errorNumber(); });
-    FileChannels channels(trap);
+    SystemFiles systemFiles;
+    FileChannels channels(trap, systemFiles);
     HitList hits;
     std::int32_t entryCount = 0;
     for (const Entry& entry : list) EXPECT_TRUE(hits.take(++entryCount, entry));
     RunPass pass(channels);
     outcome.hitCount = writeCheckReport(pass, folder.path("REPORT.CHK"), fileToCheck, entryCount, hits);
+    outcome.handledError = pass.error().failure.number;
     EXPECT_TRUE(channels.empty());
     outcome.bytes = folder.read("REPORT.CHK");
     return outcome;
@@ -101,7 +103,8 @@ TEST(CheckReportTest, WideAndNegativeNumbersInHitRows) {
 TEST(CheckReportTest, HitIndexOfNineOrTenDigitsIsWrittenWhole) {
     TempFolder folder;
     ErrorTrap trap;
-    FileChannels channels(trap);
+    SystemFiles systemFiles;
+    FileChannels channels(trap, systemFiles);
     RunPass pass(channels);
     channels.openOutput(checkReportChannel, folder.path("rows.chk"));
     writeHitRow(pass, 99999999, Entry{7, 7});
@@ -151,13 +154,12 @@ TEST(CheckReportTest, OddsAreRoundedDown) {
 TEST(CheckReportTest, ReportInAMissingFolderRaisesBeforeWriting) {
     TempFolder folder;
     ErrorTrap trap;
-    int handledError = 0;
-    trap.arm([&] { handledError = trap.errorNumber(); });
-    FileChannels channels(trap);
+    SystemFiles systemFiles;
+    FileChannels channels(trap, systemFiles);
     HitList hits;
     RunPass pass(channels);
     writeCheckReport(pass, folder.path("no-such-folder/R.CHK"), "x", 0, hits);
-    EXPECT_EQ(handledError, error::pathNotFound);
+    EXPECT_EQ(pass.error().failure.number, error::pathNotFound);
     EXPECT_TRUE(pass.abandoned());
     EXPECT_FALSE(folder.exists("no-such-folder"));
 }
@@ -170,18 +172,13 @@ TEST(CheckReportTest, FullDiskStopsTheReportAndKeepsWhatWasWritten) {
         const rlimit limit{100, 100};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 100;
         ErrorTrap trap;
-        int handlerRuns = 0;
-        int handledError = 0;
-        trap.arm([&] {
-            ++handlerRuns;
-            handledError = trap.errorNumber();
-        });
-        FileChannels channels(trap);
+        SystemFiles systemFiles;
+        FileChannels channels(trap, systemFiles);
         HitList hits;
         for (std::int32_t i = 1; i <= 20; ++i) hits.take(i, Entry{911, 911});
         RunPass pass(channels);
         writeCheckReport(pass, path, "Kelvodrum.DAT", 20, hits);
-        return handlerRuns == 1 ? handledError : 101;
+        return pass.abandoned() ? pass.error().failure.number : 101;
     });
     EXPECT_EQ(status, error::diskFull);
     EXPECT_EQ(folder.read("FULL.CHK"), header("Kelvodrum.DAT", " 20 ").substr(0, 100));

@@ -27,12 +27,12 @@ struct HitOutcome {
 inline HitOutcome readHits(FileStore& files, const std::string& name, const ReadingPlan& plan) {
     ErrorTrap trap;
     HitOutcome outcome;
-    trap.arm([&] { outcome.handledError = trap.errorNumber(); });
     FileChannels channels(trap, files);
     HitList hits;
     RunPass pass(channels);
     outcome.entryCount = readOutputFile(pass, name, hits, plan);
     for (std::size_t i = 0; i < hits.size(); ++i) outcome.hits.push_back(hits[i]);
+    outcome.handledError = pass.error().failure.number;
     outcome.abandoned = pass.abandoned();
     outcome.channelStillOpen = channels.find(fileToCheckChannel) != nullptr;
     return outcome;

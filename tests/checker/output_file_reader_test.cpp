@@ -213,32 +213,27 @@ private:
 };
 
 // A sink out of memory raises 7 at the hit it cannot keep, in bulk as field
-// by field, and with no handler the reading goes on past it.
+// by field.
 TEST(ReaderFileTest, ASinkOutOfMemoryStopsEveryPlanAtTheSameHit) {
     std::string bytes;
     for (int i = 0; i < 3000; ++i) bytes += i % 7 == 3 ? "911  911\r\n" : "101  741\r\n";
     TempFolder folder;
     const std::string path = folder.write("hits.dat", bytes);
-    for (const bool handled : {true, false}) {
-        for (const std::size_t room : {std::size_t{0}, std::size_t{1}, std::size_t{200}}) {
-            const auto read = [&](const ReadingPlan& plan, std::size_t piece) {
-                ErrorTrap trap;
-                int errors = 0;
-                if (handled) trap.arm([&] { ++errors; });
-                SystemFiles system;
-                testing::ShapedFiles files(system, piece);
-                FileChannels channels(trap, files);
-                ShortHitList hits(room);
-                RunPass pass(channels);
-                const std::int32_t count = readOutputFile(pass, path, hits, plan);
-                return std::tuple(count, hits.hits, errors, trap.errorNumber());
-            };
-            const auto exact = read(ReadingPlan::exact(), 0);
-            EXPECT_EQ(std::get<0>(exact), handled ? static_cast<std::int32_t>(room) * 7 + 4 : 3000);
-            for (const testing::NamedPlan& named : testing::fastPlans(bytes.size())) {
-                EXPECT_EQ(read(named.plan, named.mostBytesPerRead), exact)
-                    << named.name << ", room " << room << (handled ? "" : ", no handler");
-            }
+    for (const std::size_t room : {std::size_t{0}, std::size_t{1}, std::size_t{200}}) {
+        const auto read = [&](const ReadingPlan& plan, std::size_t piece) {
+            ErrorTrap trap;
+            SystemFiles system;
+            testing::ShapedFiles files(system, piece);
+            FileChannels channels(trap, files);
+            ShortHitList hits(room);
+            RunPass pass(channels);
+            const std::int32_t count = readOutputFile(pass, path, hits, plan);
+            return std::tuple(count, hits.hits, pass.abandoned(), pass.error().failure.number);
+        };
+        const auto exact = read(ReadingPlan::exact(), 0);
+        EXPECT_EQ(std::get<0>(exact), static_cast<std::int32_t>(room) * 7 + 4);
+        for (const testing::NamedPlan& named : testing::fastPlans(bytes.size())) {
+            EXPECT_EQ(read(named.plan, named.mostBytesPerRead), exact) << named.name << ", room " << room;
         }
     }
 }
@@ -305,31 +300,17 @@ TEST(ReaderFileTest, MissingFileRaisesFileNotFoundAndReadsNothing) {
 }
 
 TEST(ReaderFileTest, FirstFieldErrorStillReadsTheSecondBeforeTheTest) {
-    // Both fields past the end: the handler runs once, after both.
+    // Both fields past the end: one test, after both, ends the reading.
     TempFolder folder;
     ErrorTrap trap;
-    int handlerRuns = 0;
-    trap.arm([&] { ++handlerRuns; });
-    FileChannels channels(trap);
+    SystemFiles systemFiles;
+    FileChannels channels(trap, systemFiles);
     testing::EntryRecorder entries;
     RunPass pass(channels);
     const std::int32_t entryCount = readOutputFile(pass, folder.write("blanks.dat", "  "), entries);
-    EXPECT_EQ(handlerRuns, 1);
+    EXPECT_TRUE(pass.abandoned());
+    EXPECT_EQ(pass.error().failure.number, error::inputPastEnd);
     EXPECT_EQ(entryCount, 1);
-}
-
-TEST(ReaderFileTest, WithoutAHandlerTheReadingGoesOn) {
-    TempFolder folder;
-    ErrorTrap trap;
-    trap.disarm();
-    FileChannels channels(trap);
-    testing::EntryRecorder entries;
-    RunPass pass(channels);
-    readOutputFile(pass, folder.write("odd.dat", "101  741\r\n\r\n102  203\r\n"), entries,
-                   ReadingPlan::exact());
-    EXPECT_FALSE(pass.abandoned());
-    EXPECT_EQ(entries.pairs, (EntryPairs{{101, 741}, {0, 102}, {203, 0}}));
-    EXPECT_TRUE(channels.empty());
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -366,13 +347,12 @@ TEST(ReaderFileTest, RunningOutOfMemoryRaisesOutOfMemory) {
         }
         try {
             ErrorTrap trap;
-            int handledError = 0;
-            trap.arm([&] { handledError = trap.errorNumber(); });
-            FileChannels channels(trap);
+            SystemFiles systemFiles;
+            FileChannels channels(trap, systemFiles);
             HitList hits;
             RunPass pass(channels);
             readOutputFile(pass, path, hits);
-            return hits.size() > 0 ? handledError : 102;
+            return hits.size() > 0 ? pass.error().failure.number : 102;
         } catch (...) {
             return 103;  // an exception crossed the reader
         }
@@ -388,7 +368,8 @@ TEST(ReaderFileTest, RunningOutOfMemoryRaisesOutOfMemory) {
 TEST(ReaderFieldTest, FieldsGiveTheirValueBeforeStoringAndEndAtCtrlZ) {
     TempFolder folder;
     ErrorTrap trap;
-    FileChannels channels(trap);
+    SystemFiles systemFiles;
+    FileChannels channels(trap, systemFiles);
     channels.openInput(fileToCheckChannel, folder.write("fields.dat",
                                                         "911.5,&H38F \t9.11E2\r\n  \x1A"
                                                         "7"));
@@ -400,7 +381,7 @@ TEST(ReaderFieldTest, FieldsGiveTheirValueBeforeStoringAndEndAtCtrlZ) {
     EXPECT_FALSE(trap.pending());
     EXPECT_FALSE(atEnd(*channel, trap));  // a blank is no end
     EXPECT_EQ(readNumberField(*channel, trap), ExtendedReal());
-    EXPECT_EQ(trap.errorNumber(), error::inputPastEnd);
+    EXPECT_EQ(trap.error().failure.number, error::inputPastEnd);
     EXPECT_TRUE(atEnd(*channel, trap));  // the Ctrl+Z stays unread
     EXPECT_EQ(channel->peekByte(trap), 0x1A);
 }

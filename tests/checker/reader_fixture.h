@@ -39,7 +39,7 @@ public:
 // What reading one file through real channels left behind.
 struct ReadOutcome {
     EntryPairs entries;
-    int handledError = 0;  // the error number the handler saw, 0 when it never ran
+    int handledError = 0;  // the error number the reading was abandoned on, 0 for none
     bool abandoned = false;
     bool channelStillOpen = false;
 };
@@ -48,14 +48,15 @@ struct ReadOutcome {
 inline ReadOutcome readFile(const std::string& path) {
     ErrorTrap trap;
     ReadOutcome outcome;
-    trap.arm([&] { outcome.handledError = trap.errorNumber(); });
-    FileChannels channels(trap);
+    SystemFiles systemFiles;
+    FileChannels channels(trap, systemFiles);
     EntryRecorder entries;
     RunPass pass(channels);
     const std::int32_t entryCount = readOutputFile(pass, path, entries, ReadingPlan::exact());
     EXPECT_EQ(entryCount, static_cast<std::int32_t>(entries.pairs.size()));
     EXPECT_TRUE(entries.indexesInOrder);
     outcome.entries = entries.pairs;
+    outcome.handledError = pass.error().failure.number;
     outcome.abandoned = pass.abandoned();
     outcome.channelStillOpen = channels.find(fileToCheckChannel) != nullptr;
     return outcome;

@@ -14,6 +14,7 @@
 #include "console/text_screen.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
+#include "services/system_files.h"
 #include "support/memory_files.h"
 #include "support/temp_folder.h"
 
@@ -51,9 +52,13 @@ private:
 
 class FileErrorScreen : public ::testing::Test {
 protected:
-    FileErrorScreen() {
-        screen.setColor(14, 2);
-        armFileErrorScreen(context);
+    FileErrorScreen() { screen.setColor(14, 2); }
+
+    // A run's work came back with a disk full on channel 1.
+    void showAfterAnError() {
+        trap.raiseError(FileError{error::diskFull, 0}, 1, folder.path("a.DAT"));
+        EXPECT_TRUE(trap.testError());
+        showFileErrorScreen(context);
     }
 
     std::string rowText(int row, int column, std::size_t length) const {
@@ -71,8 +76,9 @@ protected:
     KeyInput keys{port};
     LineEditor editor{screen, keys};
     ErrorTrap trap;
-    FileChannels channels{trap};
-    RunContext context{screen, keys, editor, channels, trap};
+    SystemFiles systemFiles;
+    FileChannels channels{trap, systemFiles};
+    RunContext context{screen, keys, editor, channels};
 };
 
 TEST_F(FileErrorScreen, ShowsTheTextsWaitsForAKeyAndClosesEveryChannel) {
@@ -82,8 +88,7 @@ TEST_F(FileErrorScreen, ShowsTheTextsWaitsForAKeyAndClosesEveryChannel) {
     int alertsWhenWaitBegan = -1;
     port.onFirstLook = [&] { alertsWhenWaitBegan = display.alerts; };
 
-    trap.raiseError(61);
-    EXPECT_TRUE(trap.testError());
+    showAfterAnError();
 
     const struct {
         int row;
@@ -120,7 +125,7 @@ TEST_F(FileErrorScreen, ShowsTheTextsWaitsForAKeyAndClosesEveryChannel) {
 
     EXPECT_TRUE(channels.empty());
     EXPECT_FALSE(trap.pending());
-    EXPECT_EQ(trap.errorNumber(), 0);
+    EXPECT_EQ(trap.error().failure.number, 0);
     EXPECT_EQ(folder.read("b.CHK"), "kept");
 }
 
@@ -128,8 +133,7 @@ TEST_F(FileErrorScreen, AFailedCloseShowsTheScreenOnceMore) {
     channels.openOutput(1, folder.path("a.DAT"));
     ::close(channels.find(1)->descriptor());  // releasing channel 1 now fails
 
-    trap.raiseError(61);
-    EXPECT_TRUE(trap.testError());
+    showAfterAnError();
 
     EXPECT_EQ(display.alerts, 2);
     EXPECT_TRUE(channels.empty());

@@ -52,9 +52,6 @@ TEST_F(GenerateRunTest, OneCycleThenNoLeavesTheFileAndReturnsToTheMenuState) {
     EXPECT_EQ(folder.read("Kelvodrum.DAT").substr(0, 10), "101  741\r\n");
     EXPECT_TRUE(channels.empty());
     EXPECT_EQ(clock.calls(), 2u);
-    // Back in the menu nothing is trapped any more.
-    trap.raiseError(61);
-    EXPECT_FALSE(trap.testError());
 
     EXPECT_TRUE(screen.cursorFlag());
     EXPECT_EQ(screen.outputPageNumber(), 1);

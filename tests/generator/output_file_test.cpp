@@ -10,6 +10,7 @@
 #include "generator/random_source.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
+#include "services/system_files.h"
 #include "support/child_process.h"
 #include "support/inspected_state.h"
 #include "support/temp_folder.h"
@@ -57,13 +58,14 @@ protected:
     // Writes the first `count` lines of a cycle; returns the trap's error.
     int writeLines(RandomSource& random, int count) {
         ErrorTrap trap;
-        FileChannels channels(trap);
+        SystemFiles systemFiles;
+        FileChannels channels(trap, systemFiles);
         channels.openOutput(generatedFileChannel, path_);
-        if (trap.pending()) return trap.errorNumber();
+        if (trap.pending()) return trap.error().failure.number;
         OutputChannel* channel = channels.outputChannel(generatedFileChannel);
         for (int day = 1; day <= count; ++day)
             writeOutputLine(channels, *channel, random, dayTable::label(day));
-        const int error = trap.pending() ? trap.errorNumber() : 0;
+        const int error = trap.pending() ? trap.error().failure.number : 0;
         channels.closeAll();
         return error;
     }

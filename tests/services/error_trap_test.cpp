@@ -6,102 +6,67 @@
 #include <string>
 
 #include "services/file_channels.h"
+#include "support/memory_files.h"
 
 namespace kelvodrum {
 namespace {
 
-TEST(ErrorTrap, RaiseKeepsTheLastNumberUntilTestedOrCleared) {
+TEST(ErrorTrap, KeepsTheLastErrorWithItsErrnoAndFileUntilCleared) {
     ErrorTrap trap;
     EXPECT_FALSE(trap.pending());
-    trap.raiseError(61);
-    trap.raiseError(53);
+    trap.raiseError(FileError{error::permissionDenied, EISDIR}, 1, "out");
+    trap.raiseError(FileError{error::inputPastEnd, 0}, 5, "in.DAT");
     EXPECT_TRUE(trap.pending());
-    EXPECT_EQ(trap.errorNumber(), 53);
-    trap.clearError();
-    EXPECT_FALSE(trap.pending());
-    EXPECT_EQ(trap.errorNumber(), 0);
-}
+    EXPECT_EQ(trap.error().failure.number, error::inputPastEnd);
+    EXPECT_EQ(trap.error().failure.systemError, 0) << "the last raise counts, errno and all";
+    EXPECT_EQ(trap.error().channel, 5);
+    EXPECT_EQ(trap.error().fileName, "in.DAT");
 
-TEST(ErrorTrap, KeepsTheSystemErrorBehindTheLastNumber) {
-    ErrorTrap trap;
-    trap.raiseError(FileError{error::permissionDenied, EISDIR});
-    EXPECT_EQ(trap.error().systemError, EISDIR);
-    trap.raiseError(error::inputPastEnd);
-    EXPECT_EQ(trap.errorNumber(), error::inputPastEnd);
-    EXPECT_EQ(trap.error().systemError, 0) << "the last raise counts, errno and all";
-    trap.raiseError(FileError{error::diskFull, EFBIG});
+    // A test takes the pending flag off and leaves the error recorded.
+    EXPECT_TRUE(trap.testError());
+    EXPECT_FALSE(trap.pending());
+    EXPECT_FALSE(trap.testError());
+    EXPECT_EQ(trap.error().failure.number, error::inputPastEnd);
+
     trap.clearError();
     EXPECT_FALSE(trap.error());
-    EXPECT_EQ(trap.error().systemError, 0);
+    EXPECT_EQ(trap.error().fileName, "");
 }
 
-TEST(ErrorTrap, TestRunsTheHandlerOnlyForAPendingError) {
+TEST(RunPass, TheFailingStatementFinishesThenTheRestIsSkipped) {
     ErrorTrap trap;
-    int handled = 0;
-    trap.arm([&] { ++handled; });
-    EXPECT_FALSE(trap.testError());
-    trap.raiseError(70);
-    EXPECT_TRUE(trap.testError());
-    EXPECT_EQ(handled, 1);
-    EXPECT_FALSE(trap.pending());
-    EXPECT_FALSE(trap.testError());
-    EXPECT_EQ(handled, 1);
-}
-
-TEST(ErrorTrap, WithoutAHandlerTheErrorIsDropped) {
-    ErrorTrap trap;
-    trap.raiseError(70);
-    EXPECT_FALSE(trap.testError());
-    EXPECT_FALSE(trap.pending());
-
-    int handled = 0;
-    trap.arm([&] { ++handled; });
-    trap.disarm();
-    trap.raiseError(70);
-    EXPECT_FALSE(trap.testError());
-    EXPECT_EQ(handled, 0);
-}
-
-TEST(ErrorTrap, ArmingClearsAPendingError) {
-    ErrorTrap trap;
-    int handled = 0;
-    trap.raiseError(53);
-    trap.arm([&] { ++handled; });
-    EXPECT_FALSE(trap.testError());
-    EXPECT_EQ(handled, 0);
-}
-
-TEST(RunPass, TheFailingStatementFinishesThenTheHandlerRunsAndTheRestIsSkipped) {
-    ErrorTrap trap;
-    std::string trace;
-    trap.arm([&] { trace += "[handler]"; });
-
-    FileChannels channels(trap);
+    testing::MemoryFiles files;
+    FileChannels channels(trap, files);
+    trap.raiseError(FileError{error::diskFull, 0}, 1, "before");
     RunPass pass(channels);
+    EXPECT_FALSE(trap.pending()) << "a pass starts clear";
+
+    std::string trace;
     pass([&] { trace += "a"; });
+    EXPECT_FALSE(pass.abandoned());
     pass([&] {
         trace += "b";
-        trap.raiseError(61);
+        trap.raiseError(FileError{error::diskFull, ENOSPC}, 1, "out.DAT");
         trace += "c";
     });
     pass([&] { trace += "d"; });
     pass.test();
-    EXPECT_EQ(trace, "abc[handler]");
+    EXPECT_EQ(trace, "abc");
     EXPECT_TRUE(pass.abandoned());
+    EXPECT_EQ(pass.error().failure.systemError, ENOSPC);
+    EXPECT_EQ(pass.error().fileName, "out.DAT");
+    EXPECT_FALSE(trap.pending());
 }
 
-TEST(RunPass, WithoutAHandlerEveryStatementRuns) {
+TEST(RunPass, AChannelErrorNamesItsChannelAndFile) {
     ErrorTrap trap;
-    std::string trace;
-    FileChannels channels(trap);
+    testing::MemoryFiles files;
+    FileChannels channels(trap, files);
     RunPass pass(channels);
-    pass([&] {
-        trace += "a";
-        trap.raiseError(61);
-    })([&] { trace += "b"; });
-    EXPECT_EQ(trace, "ab");
-    EXPECT_FALSE(pass.abandoned());
-    EXPECT_FALSE(trap.pending());
+    pass([&] { channels.openInput(5, "missing.DAT"); });
+    EXPECT_EQ(pass.error().failure.number, error::fileNotFound);
+    EXPECT_EQ(pass.error().channel, 5);
+    EXPECT_EQ(pass.error().fileName, "missing.DAT");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "services/error_trap.h"
 #include "services/file_channels.h"
+#include "services/system_files.h"
 #include "support/memory_files.h"
 #include "support/temp_folder.h"
 
@@ -37,7 +38,8 @@ class FileChannelRead : public ::testing::Test {
 protected:
     testing::TempFolder folder;
     ErrorTrap trap;
-    FileChannels channels{trap};
+    SystemFiles systemFiles;
+    FileChannels channels{trap, systemFiles};
 };
 
 TEST_F(FileChannelRead, BlocksGiveEveryByteInOrder) {
@@ -81,11 +83,11 @@ TEST_F(FileChannelRead, AFileThatGrowsAfterTheOpenIsReadWhole) {
 
 TEST_F(FileChannelRead, OnlyOpenInputChannelsCanBeRead) {
     EXPECT_EQ(channels.inputChannel(5), nullptr);
-    EXPECT_EQ(trap.errorNumber(), error::badChannelNumber);
+    EXPECT_EQ(trap.error().failure.number, error::badChannelNumber);
     trap.clearError();
     channels.openOutput(3, folder.path("report.CHK"));
     EXPECT_EQ(channels.inputChannel(3), nullptr);
-    EXPECT_EQ(trap.errorNumber(), error::badFileMode);
+    EXPECT_EQ(trap.error().failure.number, error::badFileMode);
 }
 
 TEST_F(FileChannelRead, AFifoIsReadAsWhateverItsWriterSends) {
@@ -168,7 +170,7 @@ TEST_F(FileChannelRead, AFailedReadEndsTheInputAndRaisesItsError) {
         channel->skipByte();
     }
     EXPECT_EQ(channel->peekByte(trap), -1);
-    EXPECT_EQ(trap.errorNumber(), error::internal);
+    EXPECT_EQ(trap.error().failure.number, error::internal);
     EXPECT_EQ(channel->bufferEnd(), channel->unreadBytes());
 }
 
@@ -217,9 +219,10 @@ TEST(FailedReads, KeepTheirErrnoOnTheFirstReadAsOnAnyOther) {
         FileChannels channels(trap, disk);
         channels.openInput(5, "disk.DAT");
         if (!trap.pending()) readAll(*channels.inputChannel(5), trap);
-        EXPECT_EQ(trap.error().number, error::diskMedia) << goodReads;
-        EXPECT_EQ(trap.error().systemError, EIO) << goodReads;
-        EXPECT_EQ(failureDescription(trap.error()), "input/output error") << goodReads;
+        EXPECT_EQ(trap.error().failure.number, error::diskMedia) << goodReads;
+        EXPECT_EQ(trap.error().failure.systemError, EIO) << goodReads;
+        EXPECT_EQ(failureDescription(trap.error().failure), "input/output error") << goodReads;
+        EXPECT_EQ(trap.error().fileName, "disk.DAT") << goodReads;
     }
 }
 
@@ -247,7 +250,7 @@ TEST(MemoryFileChannels, ReadInBlocksAndWriteWithoutTheDisk) {
     EXPECT_EQ(files.bytes("out.CHK"), "   -7 \r\n");
 
     channels.openInput(5, "missing.DAT");
-    EXPECT_EQ(trap.errorNumber(), error::fileNotFound);
+    EXPECT_EQ(trap.error().failure.number, error::fileNotFound);
     EXPECT_TRUE(channels.empty());
 }
 

@@ -10,6 +10,8 @@
 
 #include "services/error_trap.h"
 #include "services/file_channels.h"
+#include "services/system_files.h"
+#include "support/channel_probe.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 
@@ -37,22 +39,23 @@ TEST(FileChannelsFullDisk, TheWriteThatDoesNotFitRaises61AndEarlierBytesStay) {
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::signal(SIGXFSZ, SIG_IGN);
         ErrorTrap trap;
-        FileChannels channels(trap);
+        SystemFiles systemFiles;
+        FileChannels channels(trap, systemFiles);
         channels.openOutput(1, name);
         for (char piece : {'a', 'b', 'c'}) channels.writeText(1, std::string(30, piece));
         if (trap.pending()) return 1;
 
         WriteOutcome outcome;
         channels.writeText(1, std::string(30, 'd'));
-        outcome.partialWriteError = trap.errorNumber();
+        outcome.partialWriteError = trap.error().failure.number;
         trap.clearError();
         channels.writeText(1, "e");
-        outcome.nextWriteError = trap.errorNumber();
+        outcome.nextWriteError = trap.error().failure.number;
         trap.clearError();
         channels.writeLineEnd(1);
-        outcome.lineEndError = trap.errorNumber();
-        outcome.column = channels.findOutput(1)->column();
-        outcome.position = channels.findOutput(1)->position();
+        outcome.lineEndError = trap.error().failure.number;
+        outcome.column = testing::openOutputChannel(channels, 1)->column();
+        outcome.position = testing::openOutputChannel(channels, 1)->position();
         return ::write(report[1], &outcome, sizeof outcome) == sizeof outcome ? 0 : 2;
     });
     ASSERT_EQ(status, 0);
@@ -72,18 +75,19 @@ TEST(FileChannelsFullDisk, TheWriteThatDoesNotFitRaises61AndEarlierBytesStay) {
 
 TEST(FileChannelsFullDisk, AFullDeviceRaises61AndIsNotCut) {
     ErrorTrap trap;
-    FileChannels channels(trap);
+    SystemFiles systemFiles;
+    FileChannels channels(trap, systemFiles);
     channels.openOutput(1, "/dev/full");
-    ASSERT_FALSE(trap.pending()) << int(trap.errorNumber());
+    ASSERT_FALSE(trap.pending()) << int(trap.error().failure.number);
     EXPECT_EQ(channels.find(1)->kind(), DeviceKind::device);
 
     channels.writeText(1, "101");
-    EXPECT_EQ(trap.errorNumber(), error::diskFull);
-    EXPECT_EQ(channels.findOutput(1)->column(), 0u);
+    EXPECT_EQ(trap.error().failure.number, error::diskFull);
+    EXPECT_EQ(testing::openOutputChannel(channels, 1)->column(), 0u);
     trap.clearError();
     channels.tabTo(1, 20);
-    EXPECT_EQ(trap.errorNumber(), error::diskFull);
-    EXPECT_EQ(channels.findOutput(1)->column(), 0u);
+    EXPECT_EQ(trap.error().failure.number, error::diskFull);
+    EXPECT_EQ(testing::openOutputChannel(channels, 1)->column(), 0u);
 }
 
 TEST(FileChannelsFullDisk, APipeWithNoReaderLeftRaises75) {
@@ -112,16 +116,17 @@ TEST(FileChannelsFullDisk, APipeWithNoReaderLeftRaises75) {
     char byte = 0;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     ErrorTrap trap;
-    FileChannels channels(trap);
+    SystemFiles systemFiles;
+    FileChannels channels(trap, systemFiles);
     channels.openOutput(1, fifo);
-    ASSERT_FALSE(trap.pending()) << int(trap.errorNumber());
+    ASSERT_FALSE(trap.pending()) << int(trap.error().failure.number);
     ::close(leave[1]);
     int status = 0;
     ::waitpid(reader, &status, 0);
 
     channels.writeText(1, "101  911");
-    EXPECT_EQ(trap.errorNumber(), error::pathFileAccess);
-    EXPECT_EQ(channels.findOutput(1)->column(), 0u);
+    EXPECT_EQ(trap.error().failure.number, error::pathFileAccess);
+    EXPECT_EQ(testing::openOutputChannel(channels, 1)->column(), 0u);
     std::signal(SIGPIPE, previous);
     for (int fd : {ready[0], ready[1], leave[0]}) ::close(fd);
 }

@@ -9,6 +9,7 @@
 
 #include "services/error_trap.h"
 #include "services/file_channels.h"
+#include "services/system_files.h"
 #include "support/temp_folder.h"
 
 namespace kelvodrum {
@@ -37,7 +38,8 @@ TEST(FileChannelsLargeFile, WritesAndReadsBackPastTwoGibibytes) {
     }
 
     ErrorTrap trap;
-    FileChannels channels(trap);
+    SystemFiles systemFiles;
+    FileChannels channels(trap, systemFiles);
     const std::string name = folder.path("large.DAT");
     channels.openOutput(1, name);
     ASSERT_FALSE(trap.pending());
@@ -47,7 +49,7 @@ TEST(FileChannelsLargeFile, WritesAndReadsBackPastTwoGibibytes) {
     channels.writeText(1, "1231  911");
     channels.writeLineEnd(1);
     channels.closeChannel(1);
-    EXPECT_FALSE(trap.pending()) << "error " << int{trap.errorNumber()};
+    EXPECT_FALSE(trap.pending()) << "error " << int{trap.error().failure.number};
 
     struct stat written {};
     ASSERT_EQ(::stat(name.c_str(), &written), 0);
@@ -68,7 +70,7 @@ TEST(FileChannelsLargeFile, WritesAndReadsBackPastTwoGibibytes) {
     }
     EXPECT_EQ(input->bytesConsumed(), static_cast<std::uint64_t>(nearTwoGibibytes) + 11);
     EXPECT_EQ(bytes, std::string(5, '\0') + "1231  911\r\n");
-    EXPECT_FALSE(trap.pending()) << "error " << int{trap.errorNumber()};
+    EXPECT_FALSE(trap.pending()) << "error " << int{trap.error().failure.number};
     channels.closeAll();
 }
 

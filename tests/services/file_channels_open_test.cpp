@@ -24,7 +24,8 @@ class FileChannelsOpen : public ::testing::Test {
 protected:
     testing::TempFolder folder;
     ErrorTrap trap;
-    FileChannels channels{trap};
+    SystemFiles systemFiles;
+    FileChannels channels{trap, systemFiles};
 
     // Opens the name on channel 1 and gives the error number raised (0 for
     // none). A failed open must leave the table as it was and no file held.
@@ -41,7 +42,7 @@ protected:
             EXPECT_EQ(channels.find(1), wasOpen) << name;
             EXPECT_EQ(testing::openDescriptorCount(), before) << name;
         }
-        return trap.pending() ? trap.errorNumber() : 0;
+        return trap.pending() ? trap.error().failure.number : 0;
     }
 };
 
@@ -73,7 +74,7 @@ TEST_F(FileChannelsOpen, FailuresOfTheRealSystemGiveTheirErrorNumbers) {
 TEST_F(FileChannelsOpen, AnOpenFileBlocksOnReadsAndWritesAndIsClosedOnExec) {
     channels.openOutput(1, folder.path("out.DAT"));
     channels.openInput(5, folder.write("in.DAT", "101  911\r\n"));
-    ASSERT_FALSE(trap.pending()) << int(trap.errorNumber());
+    ASSERT_FALSE(trap.pending()) << int(trap.error().failure.number);
     for (int number : {1, 5}) {
         const int fd = channels.find(number)->descriptor();
         EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << number;
@@ -107,19 +108,19 @@ TEST_F(FileChannelsOpen, WholeNamesAreNeverCut) {
     const std::string longest = folder.write(std::string(255, 'k'), "kept");
     // One byte past what a file's own name may hold: the system refuses it.
     whole.openOutput(1, longest + ".new");
-    EXPECT_EQ(trap.error().number, error::pathFileAccess);
-    EXPECT_EQ(trap.error().systemError, ENAMETOOLONG);
+    EXPECT_EQ(trap.error().failure.number, error::pathFileAccess);
+    EXPECT_EQ(trap.error().failure.systemError, ENAMETOOLONG);
     EXPECT_EQ(folder.read(std::string(255, 'k')), "kept");
     trap.clearError();
     whole.openInput(5, longest + ".missing");
-    EXPECT_EQ(trap.error().systemError, ENAMETOOLONG) << "never the 255-byte file";
+    EXPECT_EQ(trap.error().failure.systemError, ENAMETOOLONG) << "never the 255-byte file";
 
     // A name of more than 255 bytes through folders is used whole.
     const std::string folders = prefix + std::string(200, 'a') + "/" + std::string(200, 'b');
     std::filesystem::create_directories(folders);
     trap.clearError();
     whole.openOutput(1, folders + "/new.DAT");
-    ASSERT_FALSE(trap.pending()) << failureDescription(trap.error());
+    ASSERT_FALSE(trap.pending()) << failureDescription(trap.error().failure);
     EXPECT_EQ(whole.find(1)->name(), folders + "/new.DAT");
     EXPECT_TRUE(std::filesystem::exists(folders + "/new.DAT"));
 }
@@ -128,12 +129,12 @@ TEST_F(FileChannelsOpen, AFailureKeepsTheSystemsCauseForItsMessage) {
     ::mkdir(folder.path("folder").c_str(), 0777);
     for (const Direction direction : {Direction::output, Direction::input}) {
         EXPECT_EQ(open(direction, folder.path("folder")), error::permissionDenied);
-        EXPECT_EQ(failureDescription(trap.error()), "is a directory");
+        EXPECT_EQ(failureDescription(trap.error().failure), "is a directory");
     }
     const std::string name = folder.write("one.DAT", "101  911\r\n");
     channels.openInput(5, name);
     EXPECT_EQ(open(Direction::output, name), error::permissionDenied);
-    EXPECT_EQ(failureDescription(trap.error()), "in use by another program");
+    EXPECT_EQ(failureDescription(trap.error().failure), "in use by another program");
 }
 
 TEST_F(FileChannelsOpen, StreamsAreLockedOnlyWhereEveryFileIs) {
@@ -147,19 +148,20 @@ TEST_F(FileChannelsOpen, StreamsAreLockedOnlyWhereEveryFileIs) {
     shared.openInput(5, fifo);
     shared.openInput(6, fifo);
     shared.openInput(7, data);
-    EXPECT_FALSE(trap.pending()) << failureDescription(trap.error());
+    EXPECT_FALSE(trap.pending()) << failureDescription(trap.error().failure);
     shared.openInput(8, data);
-    EXPECT_EQ(failureDescription(trap.error()), "in use by another program") << "a disk file stays locked";
+    EXPECT_EQ(failureDescription(trap.error().failure), "in use by another program")
+        << "a disk file stays locked";
 
     trap.clearError();
-    FileChannels screens(trap);
+    FileChannels screens(trap, systemFiles);
     screens.openInput(1, fifo);
-    EXPECT_EQ(failureDescription(trap.error()), "in use by another program");
+    EXPECT_EQ(failureDescription(trap.error().failure), "in use by another program");
 }
 
 TEST_F(FileChannelsOpen, ChannelNumbersNegativeOrInUse) {
     channels.openOutput(-1, folder.path("a"));
-    EXPECT_EQ(trap.errorNumber(), error::badChannelNumber);
+    EXPECT_EQ(trap.error().failure.number, error::badChannelNumber);
     EXPECT_FALSE(folder.exists("a"));
 
     folder.write("keep.DAT", "keep");
@@ -244,13 +246,14 @@ TEST(FileChannelsPermissions, AccessDeniedByTheSystemGives70) {
         const int result = testing::runInChild(
             [&] {
                 ErrorTrap trap;
-                FileChannels channels(trap);
+                SystemFiles systemFiles;
+                FileChannels channels(trap, systemFiles);
                 if (c.direction == Direction::output) {
                     channels.openOutput(1, c.name);
                 } else {
                     channels.openInput(1, c.name);
                 }
-                return trap.pending() ? int(trap.errorNumber()) : 0;
+                return trap.pending() ? int(trap.error().failure.number) : 0;
             },
             true);
         EXPECT_EQ(result, error::permissionDenied) << c.name;

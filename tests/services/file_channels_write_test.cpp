@@ -5,6 +5,8 @@
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "services/open_descriptors.h"
+#include "services/system_files.h"
+#include "support/channel_probe.h"
 #include "support/memory_files.h"
 #include "support/temp_folder.h"
 
@@ -15,14 +17,15 @@ class FileChannelsWrite : public ::testing::Test {
 protected:
     testing::TempFolder folder;
     ErrorTrap trap;
-    FileChannels channels{trap};
+    SystemFiles systemFiles;
+    FileChannels channels{trap, systemFiles};
 
     std::string openOutput(const std::string& name) {
         channels.openOutput(1, folder.path(name));
-        EXPECT_FALSE(trap.pending()) << int(trap.errorNumber());
+        EXPECT_FALSE(trap.pending()) << int(trap.error().failure.number);
         return name;
     }
-    std::uint32_t column() const { return channels.findOutput(1)->column(); }
+    std::uint32_t column() const { return testing::openOutputChannel(channels, 1)->column(); }
 };
 
 TEST_F(FileChannelsWrite, ExistingFileIsEmptiedAndHoldsOnlyWhatIsWritten) {
@@ -68,7 +71,7 @@ TEST_F(FileChannelsWrite, ColumnAndPositionFollowTheWrites) {
     EXPECT_EQ(column(), 0u);
     channels.writeNumber(1, -2147483647 - 1);
     EXPECT_EQ(column(), 12u);
-    EXPECT_EQ(channels.findOutput(1)->position(), 22u);
+    EXPECT_EQ(testing::openOutputChannel(channels, 1)->position(), 22u);
 }
 
 TEST_F(FileChannelsWrite, TabToOnALineOfEightBytes) {
@@ -114,9 +117,9 @@ TEST(FileChannelsShortWrites, AWriteThatTakesPartIsContinuedWithTheRest) {
         FileChannels channels(trap, files);
         channels.openOutput(1, "out");
         writeSome(channels);
-        EXPECT_FALSE(trap.pending()) << count << ": " << int(trap.errorNumber());
-        column = channels.findOutput(1)->column();
-        position = channels.findOutput(1)->position();
+        EXPECT_FALSE(trap.pending()) << count << ": " << int(trap.error().failure.number);
+        column = testing::openOutputChannel(channels, 1)->column();
+        position = testing::openOutputChannel(channels, 1)->position();
         channels.closeAll();
         return std::string(files.bytes("out"));
     };
@@ -154,16 +157,16 @@ TEST_F(FileChannelsWrite, WritesOnAnInputChannelOrAnUnopenedNumberFail) {
     for (const auto& c : cases) {
         trap.clearError();
         channels.writeText(c.number, "x");
-        EXPECT_EQ(trap.errorNumber(), c.error);
+        EXPECT_EQ(trap.error().failure.number, c.error);
         trap.clearError();
         channels.writeNumber(c.number, 1);
-        EXPECT_EQ(trap.errorNumber(), c.error);
+        EXPECT_EQ(trap.error().failure.number, c.error);
         trap.clearError();
         channels.writeLineEnd(c.number);
-        EXPECT_EQ(trap.errorNumber(), c.error);
+        EXPECT_EQ(trap.error().failure.number, c.error);
         trap.clearError();
         channels.tabTo(c.number, 10);
-        EXPECT_EQ(trap.errorNumber(), c.error);
+        EXPECT_EQ(trap.error().failure.number, c.error);
     }
     EXPECT_EQ(folder.read("in.DAT"), "101  911\r\n");
 }
@@ -199,14 +202,14 @@ TEST_F(FileChannelsWrite, ACloseFailureIsRaisedButTheChannelIsClosed) {
     ::close(channels.find(1)->descriptor());
     channels.closeAll();
     EXPECT_TRUE(trap.pending());
-    EXPECT_EQ(trap.errorNumber(), error::internal);
+    EXPECT_EQ(trap.error().failure.number, error::internal);
     EXPECT_TRUE(channels.empty());
 }
 
 TEST_F(FileChannelsWrite, DestructorClosesWithoutRaising) {
     const long before = testing::openDescriptorCount();
     {
-        FileChannels scoped(trap);
+        FileChannels scoped(trap, systemFiles);
         scoped.openOutput(1, folder.path("a"));
         scoped.writeText(1, "kept");
     }

@@ -15,6 +15,7 @@
 #include "console/text_screen.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
+#include "services/system_files.h"
 #include "support/temp_folder.h"
 
 namespace kelvodrum::testing {
@@ -64,8 +65,9 @@ protected:
     KeyInput keys{port};
     LineEditor editor{screen, keys};
     ErrorTrap trap;
-    FileChannels channels{trap};
-    RunContext context{screen, keys, editor, channels, trap};
+    SystemFiles systemFiles;
+    FileChannels channels{trap, systemFiles};
+    RunContext context{screen, keys, editor, channels};
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
 };
