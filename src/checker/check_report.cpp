@@ -172,7 +172,17 @@ void writeHitRow(RunPass& pass, std::int32_t index, const Entry& entry) {
 
 std::int32_t writeCheckReport(RunPass& pass, std::string_view reportFileName, std::string_view fileToCheck,
                               std::int32_t entryCount, const HitList& hits) {
-    pass([&] { pass.channels().openOutput(channel, reportFileName); });
+    FileChannels& channels = pass.channels();
+    pass([&] {
+        // A report named like the file it reports on would empty that file:
+        // the open fails as if the file were still open, and nothing of it
+        // is touched.
+        if (channels.writingReplaces(reportFileName, fileToCheck)) {
+            pass.trap().raiseError(FileError{error::channelAlreadyOpen, 0}, channel, reportFileName);
+        } else {
+            channels.openOutput(channel, reportFileName);
+        }
+    });
     if (pass.abandoned()) return 0;
 
     writeHeader(pass, fileToCheck, entryCount);

@@ -45,7 +45,9 @@ void writeHitRow(RunPass& pass, std::int32_t index, const Entry& entry);
 
 // Writes the check report for the entryCount entries read from fileToCheck,
 // among them the hits, to reportFileName on channel 3 and closes it. Gives the
-// number of hit rows written. The trap is tested after the open, after each
+// number of hit rows written. A report that would replace the file checked
+// (the same file through any name or link) is not opened: error 55, file
+// already open, and the file stays as it is. The trap is tested after the open, after each
 // line, twice per hit row and after the close; once a test finds an error
 // the pass is abandoned and the writer returns.
 std::int32_t writeCheckReport(RunPass& pass, std::string_view reportFileName, std::string_view fileToCheck,

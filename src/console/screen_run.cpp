@@ -57,4 +57,8 @@ FileError ScreenNamedFiles::openForWriting(const std::string& name, OpenedFile& 
     return files_.openForWriting(systemName(name), opened);
 }
 
+std::optional<FileIdentity> ScreenNamedFiles::identityOf(const std::string& name, OpenedFor use) {
+    return files_.identityOf(systemName(name), use);
+}
+
 }  // namespace kelvodrum

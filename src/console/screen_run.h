@@ -32,6 +32,7 @@ public:
 
     FileError openForReading(const std::string& name, OpenedFile& opened) override;
     FileError openForWriting(const std::string& name, OpenedFile& opened) override;
+    std::optional<FileIdentity> identityOf(const std::string& name, OpenedFor use) override;
 
 private:
     std::string systemName(const std::string& name) const;

@@ -99,6 +99,10 @@ FileError CommandLineFiles::openForWriting(const std::string& name, OpenedFile& 
     return buffered(failure, opened);
 }
 
+std::optional<FileIdentity> CommandLineFiles::identityOf(const std::string& name, OpenedFor use) {
+    return use == OpenedFor::reading ? identityForReading(name) : identityForWriting(name);
+}
+
 bool writesStandardOutput(const std::string& name) {
     if (name == standardStreamName) return true;
     const std::optional<FileIdentity> file = identityOfName(name);

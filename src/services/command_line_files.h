@@ -27,6 +27,8 @@ class CommandLineFiles final : public FileStore {
 public:
     FileError openForReading(const std::string& name, OpenedFile& opened) override;
     FileError openForWriting(const std::string& name, OpenedFile& opened) override;
+    // "-" reaches standard input or standard output.
+    std::optional<FileIdentity> identityOf(const std::string& name, OpenedFor use) override;
 
     // Whether a file has been opened for writing on standard output, whose
     // stream then carries that file's bytes.

@@ -147,6 +147,13 @@ void FileChannels::openInput(int number, std::string_view name) {
     open_.insert(open_.begin(), std::move(channel));
 }
 
+bool FileChannels::writingReplaces(std::string_view writtenName, std::string_view readName) {
+    const std::optional<FileIdentity> read =
+        files_.identityOf(std::string(nameToOpen(readName)), OpenedFor::reading);
+    return read && read->holdsData() &&
+           read == files_.identityOf(std::string(nameToOpen(writtenName)), OpenedFor::writing);
+}
+
 void FileChannels::writeText(int number, std::string_view text) {
     if (OutputChannel* channel = channelOf<OutputChannel>(number)) failed(channel->write(text), *channel);
 }

@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "services/error_numbers.h"
+#include "services/file_identity.h"
 
 namespace kelvodrum {
 
@@ -49,6 +51,9 @@ struct OpenedFile {
     std::uint64_t size = 0;
 };
 
+// Which way a name is opened.
+enum class OpenedFor { reading, writing };
+
 // Where channels open files by name: the system's files, or files in memory
 // in tests.
 class FileStore {
@@ -58,6 +63,12 @@ public:
     // error with `opened` set, or the error with nothing held.
     virtual FileError openForReading(const std::string& name, OpenedFile& opened) = 0;
     virtual FileError openForWriting(const std::string& name, OpenedFile& opened) = 0;
+    // The file the name reaches when opened that way, as this store opens
+    // names; nothing when there is no such file yet, or when the store cannot
+    // tell (a store that does not override this).
+    virtual std::optional<FileIdentity> identityOf(const std::string& /*name*/, OpenedFor /*use*/) {
+        return std::nullopt;
+    }
 };
 
 // What every open channel has: its number, the name it was opened by and the
@@ -197,6 +208,11 @@ public:
 
     void openOutput(int number, std::string_view name);
     void openInput(int number, std::string_view name);
+    // Whether writing the first name would replace the file the second is
+    // read from: the same file, through whatever names, hard or symbolic
+    // links, when it holds data. A pipe or a terminal that both passes bytes
+    // in and takes them replaces nothing.
+    bool writingReplaces(std::string_view writtenName, std::string_view readName);
     void writeText(int number, std::string_view text);
     void writeNumber(int number, std::int32_t value);
     void writeLineEnd(int number);

@@ -152,6 +152,10 @@ FileError SystemFiles::openForWriting(const std::string& name, OpenedFile& opene
     return openLocked(name, Direction::writing, locking_, opened);
 }
 
+std::optional<FileIdentity> SystemFiles::identityOf(const std::string& name, OpenedFor /*use*/) {
+    return identityOfName(name);
+}
+
 FileError openStandardInput(OpenedFile& opened) { return openCopy(STDIN_FILENO, DeviceKind::device, opened); }
 
 FileError openStandardOutput(OpenedFile& opened) {

@@ -56,6 +56,8 @@ public:
 
     FileError openForReading(const std::string& name, OpenedFile& opened) override;
     FileError openForWriting(const std::string& name, OpenedFile& opened) override;
+    // The file the name reaches, either way.
+    std::optional<FileIdentity> identityOf(const std::string& name, OpenedFor use) override;
 
 private:
     Locking locking_;

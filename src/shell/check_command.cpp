@@ -46,29 +46,20 @@ std::string shownErrorFile(const RunError& error) {
                                                : shownOutputName(error.fileName);
 }
 
-// Whether writing the report would replace the file being checked: the
-// same file, through whatever names, when it holds data. A pipe or a
-// terminal that both passes bytes in and takes the report replaces nothing.
-bool reportReplacesFileToCheck(const std::string& fileToCheck, const std::string& reportFileName) {
-    const std::optional<FileIdentity> checked = identityForReading(fileToCheck);
-    return checked && checked->holdsData() && checked == identityForWriting(reportFileName);
-}
-
 }  // namespace
 
 CommandOutcome runCheckCommand(const CheckOptions& options, std::FILE* out, std::FILE* err) {
     const std::string fileToCheck = options.fileToCheck.value_or(std::string(defaultOutputFileName));
     const std::string reportFileName = options.reportFile.value_or(std::string(defaultReportFileName));
     const std::string shownReport = shownOutputName(reportFileName);
-    // Refused before anything is read or written, so both files stay as they are.
-    if (reportReplacesFileToCheck(fileToCheck, reportFileName)) {
-        std::fputs(("kelvodrum: " + shownReport + ": is the file being checked\n").c_str(), err);
-        return CommandOutcome::failed;
-    }
-
     ErrorTrap trap;
     CommandLineFiles files;
     FileChannels channels(trap, files, NameLength::whole);
+    // Refused before anything is read or written, so both files stay as they are.
+    if (channels.writingReplaces(reportFileName, fileToCheck)) {
+        std::fputs(("kelvodrum: " + shownReport + ": is the file being checked\n").c_str(), err);
+        return CommandOutcome::failed;
+    }
 
     ProgressLine progress(err, !options.quiet && ProgressLine::isTerminal(err), ProgressLine::Clock::now());
     CommandCheckStatus status(progress);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdint>
@@ -162,6 +163,26 @@ TEST(CheckReportTest, ReportInAMissingFolderRaisesBeforeWriting) {
     EXPECT_EQ(pass.error().failure.number, error::pathNotFound);
     EXPECT_TRUE(pass.abandoned());
     EXPECT_FALSE(folder.exists("no-such-folder"));
+}
+
+TEST(CheckReportTest, AReportIsNeverWrittenOverTheFileChecked) {
+    TempFolder folder;
+    const std::string data = folder.write("data.DAT", "911  911\r\n");
+    ASSERT_EQ(::link(data.c_str(), folder.path("hard.DAT").c_str()), 0);
+    ASSERT_EQ(::symlink("data.DAT", folder.path("soft.DAT").c_str()), 0);
+    HitList hits;
+    hits.take(1, Entry{911, 911});
+    for (const std::string report : {"data.DAT", "hard.DAT", "soft.DAT", "./data.DAT"}) {
+        ErrorTrap trap;
+        SystemFiles systemFiles;
+        FileChannels channels(trap, systemFiles);
+        RunPass pass(channels);
+        EXPECT_EQ(writeCheckReport(pass, folder.path(report), data, 1, hits), 0) << report;
+        EXPECT_EQ(pass.error().failure.number, error::channelAlreadyOpen) << report;
+        EXPECT_EQ(pass.error().channel, checkReportChannel);
+        EXPECT_EQ(folder.read("data.DAT"), "911  911\r\n") << report;
+        EXPECT_TRUE(channels.empty());
+    }
 }
 
 TEST(CheckReportTest, FullDiskStopsTheReportAndKeepsWhatWasWritten) {

@@ -218,6 +218,35 @@ TEST_F(CheckE2eTest, MissingFileShowsTheErrorScreenThenStartsOver) {
     EXPECT_TRUE(session.showsText(11, 16, "     Combinations checked: 1 "));
 }
 
+// A report named like the file being checked, by the same name, another
+// case of it that upper-casing makes the same, or a link, is never written:
+// the error screen, the data as it was, and CHECK from its start again.
+TEST_F(CheckE2eTest, AReportThatWouldReplaceTheFileCheckedGoesToTheErrorScreen) {
+    writeFile("2024", twoYearsWithTwoHits());
+    writeFile("DATA.DAT", twoYearsWithTwoHits());
+    std::filesystem::create_symlink("DATA.DAT", folder_.root() / "LINK.DAT");
+    PtySession& session = start();
+    session.send("c");
+    const struct {
+        std::string fileToCheck;
+        std::string reportName;
+    } cases[] = {
+        {"2024", "2024"}, {"DATA.DAT", "data.dat"}, {"DATA.DAT", "link.dat"}, {"LINK.DAT", "data.dat"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileToCheck + " / " + c.reportName);
+        ASSERT_TRUE(typeCheckNames(session, c.fileToCheck, c.reportName));
+        ASSERT_TRUE(session.waitForText(8, 23, "**** ERROR! ****")) << session.screenDump();
+        EXPECT_EQ(fileBytes("2024"), twoYearsWithTwoHits());
+        EXPECT_EQ(fileBytes("DATA.DAT"), twoYearsWithTwoHits());
+        session.send(" ");
+        ASSERT_TRUE(waitForCheckFirstPrompt(session));
+    }
+    // Another name is written as ever.
+    ASSERT_TRUE(typeCheckNames(session, "DATA.DAT", "report"));
+    ASSERT_TRUE(waitForCheckSummary(session));
+    EXPECT_EQ(fileBytes("REPORT"), reportOfTwoHits("DATA.DAT"));
+}
+
 TEST_F(CheckE2eTest, FileEndingInAnEmptyLineGoesToTheErrorScreen) {
     writeFile("Kelvodrum.DAT", "101  741\r\n\r\n");
     PtySession& session = start();
