@@ -6,18 +6,22 @@
 
 namespace kelvodrum {
 
+class EndingSignals;
 class TextScreen;
 class KeyInput;
 class LineEditor;
 class FileChannels;
 
 // What a GENERATE or CHECK run on the screens works with: the screen, the
-// keyboard, the line input field and the file channels with their trap.
+// keyboard, the line input field, the file channels with their trap, and the
+// signals that end the program, which a run may hold off until a whole step
+// is done.
 struct RunContext {
     TextScreen& screen;
     KeyInput& keys;
     LineEditor& editor;
     FileChannels& channels;
+    EndingSignals& endingSignals;
 };
 
 // Where the screen runs' channels open their files. A name typed on a screen

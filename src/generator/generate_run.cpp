@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/ending_signals.h"
 #include "console/key_input.h"
 #include "console/line_editor.h"
 #include "console/screen_layout.h"
@@ -68,21 +69,28 @@ void drawRunningScreen(TextScreen& screen) {
 // the keyboard, where any key ends the years and the keys after it are thrown
 // away; once they are written, the page is cleared for the summary. When the
 // look finds no key, nothing is thrown away: a key that comes in the instant
-// after the look is the stop key of the next year, not a lost key press.
+// after the look is the stop key of the next year, not a lost key press. A
+// signal that asked the program to end stops the years as a key does, with
+// the running screen left as it is for the program's end.
 class ScreenGenerateStatus final : public GenerateStatus {
 public:
-    ScreenGenerateStatus(TextScreen& screen, KeyInput& keys) : screen_(screen), keys_(keys) {}
+    ScreenGenerateStatus(TextScreen& screen, KeyInput& keys, EndingSignals& signals)
+        : screen_(screen), keys_(keys), signals_(signals) {}
 
     bool anotherYear(std::int32_t) override {
+        if (signals_.arrived()) return false;
         if (keys_.pollKey().empty()) return true;
         while (keys_.keyPending()) keys_.pollKey();
         return false;
     }
-    void yearsWritten() override { screen_.clear(); }
+    void yearsWritten() override {
+        if (!signals_.arrived()) screen_.clear();
+    }
 
 private:
     TextScreen& screen_;
     KeyInput& keys_;
+    EndingSignals& signals_;
 };
 
 }  // namespace
@@ -90,7 +98,7 @@ private:
 void runGenerate(RunContext& context, RandomSource& random, LocalClock& clock) {
     TextScreen& screen = context.screen;
     KeyInput& keys = context.keys;
-    ScreenGenerateStatus status(screen, keys);
+    ScreenGenerateStatus status(screen, keys, context.endingSignals);
 
     // Each round is one run from its first screen; after a file error and
     // its screen the next round starts afresh.
@@ -104,8 +112,13 @@ void runGenerate(RunContext& context, RandomSource& random, LocalClock& clock) {
 
         drawRunningScreen(screen);
         random.seed(clockSeed(random, clock));
+        // A hang-up, SIGTERM or SIGINT stops the years after the one being
+        // written, as a key does, so that the file holds whole years; the
+        // program then ends by that signal, the file closed.
+        context.endingSignals.hold();
         const GenerateResult result =
             generateOutputFile(context.channels, outputFileName, random, status, LineWrites::eachPiece);
+        context.endingSignals.release();
         if (result.error) {
             showFileErrorScreen(context);
             continue;

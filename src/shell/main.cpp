@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     SystemFiles systemFiles;
     ScreenNamedFiles files(systemFiles, terminal->glyphSet() == GlyphSet::utf8);
     FileChannels channels(trap, files);
-    RunContext run{screen, keys, editor, channels};
+    RunContext run{screen, keys, editor, channels, *terminal};
 
     RandomSource random;
     SystemClock clock;

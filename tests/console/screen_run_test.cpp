@@ -16,6 +16,7 @@
 #include "services/file_channels.h"
 #include "services/system_files.h"
 #include "support/memory_files.h"
+#include "support/scripted_ending_signals.h"
 #include "support/temp_folder.h"
 
 namespace kelvodrum {
@@ -78,7 +79,8 @@ protected:
     ErrorTrap trap;
     SystemFiles systemFiles;
     FileChannels channels{trap, systemFiles};
-    RunContext context{screen, keys, editor, channels};
+    testing::ScriptedEndingSignals endingSignals;
+    RunContext context{screen, keys, editor, channels, endingSignals};
 };
 
 TEST_F(FileErrorScreen, ShowsTheTextsWaitsForAKeyAndClosesEveryChannel) {

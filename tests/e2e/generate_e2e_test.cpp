@@ -7,12 +7,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "support/expected_output.h"
+#include "support/process_status.h"
 #include "support/pty_session.h"
 #include "support/screen_steps.h"
 #include "support/temp_folder.h"
@@ -142,6 +146,58 @@ TEST_F(GenerateE2eTest, WithoutAKeyCyclesGoOnAndTheCountMatchesTheFile) {
     const std::string countText = " " + std::to_string(cycles * 365) + " ";
     EXPECT_TRUE(session.showsText(11, 42, countText)) << countText << "\n" << session.screenDump();
     EXPECT_EQ(bytes.substr(0, cycleBytes), expectedCycles(1));
+}
+
+// A hang-up (the terminal closed), SIGTERM or SIGINT while the years are
+// written stops them after the year being written, as a key would, and the
+// program then ends by that signal, the terminal handed back: the file holds
+// whole years only.
+TEST_F(GenerateE2eTest, AnEndingSignalStopsAfterAWholeYearAndEndsByThatSignal) {
+    std::mt19937 moments(std::random_device{}());
+    for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::filesystem::remove(folder_.root() / "Kelvodrum.DAT");
+        PtySession& session = start();
+        ASSERT_TRUE(openGenerate(session));
+        session.send("\r");
+        ASSERT_TRUE(session.waitForText(11, 20, "  Press X or F10 to stop ...")) << session.screenDump();
+        ASSERT_TRUE(session.waitFor([&] { return folder_.exists("Kelvodrum.DAT"); }, "the file", 10s));
+        session.pump(std::chrono::milliseconds(std::uniform_int_distribution(0, 40)(moments)));
+        const std::size_t shown = session.transcript().size();
+        session.kill(signal);
+        const testing::ExitStatus status = session.waitExit(30s);
+        EXPECT_TRUE(status.killedBy(signal)) << status.describe();
+
+        const std::string bytes = fileBytes("Kelvodrum.DAT");
+        EXPECT_GT(bytes.size(), 0u);
+        EXPECT_EQ(bytes.size() % cycleBytes, 0u) << bytes.size();
+        EXPECT_EQ(bytes.substr(0, cycleBytes), expectedCycles(1));
+        // The terminal got its modes back on the way out.
+        EXPECT_NE(session.transcript().find("\x1b[?7h", shown), std::string::npos);
+    }
+}
+
+// While a write waits on a reader that has stopped reading, a first signal
+// only asks for the stop; a second one ends the program at once.
+TEST_F(GenerateE2eTest, ASecondEndingSignalEndsTheProgramAtOnce) {
+    const std::string fifo = (folder_.root() / "slow.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    PtySession& session = start();
+    ASSERT_TRUE(openGenerate(session));
+    session.send("slow.fifo\r");
+    // The pipe is full and nobody reads it: the program sleeps in a write.
+    ASSERT_TRUE(session.waitFor(
+        [&] { return testing::processSleepsInWrite(session.pid()) && session.showsText(11, 22, "Press X"); },
+        "a write waiting on the full pipe", 10s))
+        << session.screenDump();
+    session.kill(SIGTERM);
+    EXPECT_EQ(session.waitExit(200ms).kind, testing::ExitStatus::Kind::stillRunning)
+        << "the first signal ended the program";
+    session.kill(SIGTERM);
+    EXPECT_TRUE(session.waitExit(30s).killedBy(SIGTERM));
+    ::close(reader);
 }
 
 TEST_F(GenerateE2eTest, YesRunsAgainWithAnEmptyPromptAndNoReturnsToTheMenu) {

@@ -121,6 +121,18 @@ TEST_F(GenerateRunTest, AKeyComingJustAfterAYearsLookStopsTheNextYear) {
     EXPECT_EQ(folder.read("Kelvodrum.DAT").size(), 2 * 3742u);
 }
 
+TEST_F(GenerateRunTest, AnEndingSignalStopsAfterTheYearAndEndsWithTheFileClosed) {
+    typeAt(1, "\r");
+    // Found at the look after the third year.
+    endingSignals.arriveAfterLooks(3);
+    EXPECT_THROW(runGenerate(context, random, clock), testing::ScriptedEndingSignals::ProgramEnded);
+    EXPECT_EQ(folder.read("Kelvodrum.DAT").size(), 3 * 3742u);
+    EXPECT_TRUE(channels.empty());
+    // The running screen stays for the program's end; no summary.
+    EXPECT_EQ(framesShowing(11, 16, "   Combinations generated:"), 0);
+    EXPECT_TRUE(shows(*screen.page(1), 11, 20, "  Press X or F10 to stop ..."));
+}
+
 TEST_F(GenerateRunTest, FileErrorShowsTheErrorScreenThenStartsOverAtThePrompt) {
     // The space that ends the error screen's wait is discarded, so the next
     // name typed is empty and the default file is written.

@@ -27,6 +27,15 @@ std::vector<std::string> statFields(pid_t pid) {
 // Field n of /proc/PID/stat, counted from 1 as proc(5) counts them.
 constexpr std::size_t field(std::size_t n) { return n - 3; }
 
+// The number of the system call the process is blocked in, the first field of
+// /proc/PID/syscall; -1 while it runs ("running") or once it is gone.
+long blockingSystemCall(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    if (!(file >> number)) return -1;
+    return number;
+}
+
 }  // namespace
 
 bool processIsStopped(pid_t pid) {
@@ -41,16 +50,14 @@ long processorTicks(pid_t pid) {
 }
 
 bool processSleepsInPoll(pid_t pid) {
-    // The first field is the number of the system call the process is
-    // blocked in, or "running".
-    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
-    long number = -1;
-    if (!(file >> number)) return false;
+    const long number = blockingSystemCall(pid);
 #if defined(SYS_poll)
     // Newer architectures (arm64 among them) have ppoll() alone.
     if (number == SYS_poll) return true;
 #endif
     return number == SYS_ppoll;
 }
+
+bool processSleepsInWrite(pid_t pid) { return blockingSystemCall(pid) == SYS_write; }
 
 }  // namespace kelvodrum::testing

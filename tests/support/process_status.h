@@ -17,4 +17,7 @@ long processorTicks(pid_t pid);
 // tells.
 bool processSleepsInPoll(pid_t pid);
 
+// Whether the process is blocked in write(), as /proc/PID/syscall tells.
+bool processSleepsInWrite(pid_t pid);
+
 }  // namespace kelvodrum::testing

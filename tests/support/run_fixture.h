@@ -16,6 +16,7 @@
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 #include "services/system_files.h"
+#include "support/scripted_ending_signals.h"
 #include "support/temp_folder.h"
 
 namespace kelvodrum::testing {
@@ -67,7 +68,8 @@ protected:
     ErrorTrap trap;
     SystemFiles systemFiles;
     FileChannels channels{trap, systemFiles};
-    RunContext context{screen, keys, editor, channels};
+    ScriptedEndingSignals endingSignals;
+    RunContext context{screen, keys, editor, channels, endingSignals};
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
 };

@@ -197,4 +197,10 @@ void Terminal::waitForInput(std::optional<std::chrono::milliseconds> timeout) {
     if (ready[1].revents != 0) TerminalSignals::drainWakeUps();
 }
 
+void Terminal::hold() { TerminalSignals::holdStopSignals(); }
+
+bool Terminal::arrived() { return TerminalSignals::heldStopSignal() != 0; }
+
+void Terminal::release() { TerminalSignals::releaseStopSignals(); }
+
 }  // namespace kelvodrum

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/ending_signals.h"
 #include "console/key_input.h"
 #include "console/terminal/frame_renderer.h"
 #include "console/text_screen.h"
@@ -25,7 +26,7 @@ namespace kelvodrum {
 // While the terminal is smaller than the screens need (80 x 24) it shows a
 // notice saying so instead of the page; the program goes on all the same, and
 // the page comes back whole once the terminal is large enough.
-class Terminal final : public Display, public KeyPort {
+class Terminal final : public Display, public KeyPort, public EndingSignals {
 public:
     // Finds the terminal: the screen is standard output when that is a terminal,
     // else standard error when that is one, else /dev/tty; the keys come from
@@ -55,6 +56,10 @@ public:
     void discardWaiting() override;
     std::chrono::milliseconds now() override;
     void waitForInput(std::optional<std::chrono::milliseconds> timeout) override;
+
+    void hold() override;
+    bool arrived() override;
+    void release() override;
 
 private:
     struct Size {

@@ -64,6 +64,12 @@ volatile sig_atomic_t wakeUpWriteFd = -1;
 int wakeUpReadFd = -1;
 volatile sig_atomic_t resizePending = 0;
 volatile sig_atomic_t resumePending = 0;
+// While set, the first stop signal is noted in heldSignal instead of ending
+// the program.
+volatile sig_atomic_t holdingStopSignals = 0;
+volatile sig_atomic_t heldSignal = 0;
+
+bool isStopSignal(int signal) { return signal == SIGHUP || signal == SIGTERM || signal == SIGINT; }
 
 bool installed = false;
 int keyboardFd = -1;
@@ -109,6 +115,10 @@ void raiseByDefaultAction(int signal) {
 }
 
 void onTerminatingSignal(int signal) {
+    if (holdingStopSignals && heldSignal == 0 && isStopSignal(signal)) {
+        heldSignal = signal;
+        return;
+    }
     handBackOnce();
     if (signal == SIGQUIT) ::_exit(quitExitStatus);
     endByDefaultAction(signal);
@@ -233,6 +243,23 @@ void TerminalSignals::handBack() { handBackOnce(); }
 void TerminalSignals::endForLostTerminal() {
     handBackOnce();
     endByDefaultAction(SIGHUP);
+}
+
+void TerminalSignals::holdStopSignals() {
+    heldSignal = 0;
+    holdingStopSignals = 1;
+}
+
+int TerminalSignals::heldStopSignal() { return heldSignal; }
+
+void TerminalSignals::releaseStopSignals() {
+    holdingStopSignals = 0;
+    // A signal that comes from here on ends the program by itself; the one
+    // noted ends it now, with the others kept out as in a handler.
+    if (heldSignal == 0) return;
+    static const sigset_t blocked = frameSignalSet();
+    ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
+    onTerminatingSignal(heldSignal);
 }
 
 bool TerminalSignals::takeResizePending() {

@@ -26,7 +26,8 @@ bool writeAll(int fd, const char* data, std::size_t size);
 //   INT, ALRM, TERM, USR1, USR2, POLL, PROF, VTALRM, XCPU, STKFLT, PWR and the
 //   real-time signals): the default action, so the parent sees the death by
 //   that signal. They are trapped even when they were ignored at start-up: a
-//   full-screen program has no use for its terminal once it is gone.
+//   full-screen program has no use for its terminal once it is gone. While
+//   the stop signals are held, the first HUP, TERM or INT is only noted.
 // - SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS: the default
 //   action (a crash).
 // - SIGTSTP (the terminal's suspend key, Ctrl+Z, or sent from outside): the
@@ -56,6 +57,15 @@ public:
     // The terminal is gone (reads end or fail): hands back what can be and ends
     // as SIGHUP would.
     [[noreturn]] static void endForLostTerminal();
+
+    // Holds SIGHUP, SIGTERM and SIGINT: the first one that comes is noted, a
+    // second one ends the program at once.
+    static void holdStopSignals();
+    // The signal noted while they were held, or 0.
+    static int heldStopSignal();
+    // Stops holding them; a signal noted meanwhile ends the program now, as
+    // it would have when it came.
+    static void releaseStopSignals();
 
     static bool takeResizePending();
     static bool takeResumePending();
