@@ -80,11 +80,13 @@ OutputChannel::OutputChannel(int number, std::string name, OpenedFile opened)
     : Channel(number, std::move(name), std::move(opened.file), opened.kind) {}
 
 FileError OutputChannel::write(std::string_view bytes) {
+    if (failure_) return failure_;
     for (std::string_view rest = bytes; !rest.empty();) {
         const long taken = file().write(rest);
-        if (taken < 0) return fileErrorForErrno(errno);
+        if (taken < 0) failure_ = fileErrorForErrno(errno);
         // A file that takes nothing and reports no error takes no more.
-        if (taken == 0) return {kind() == DeviceKind::disk ? error::diskFull : error::deviceIo, 0};
+        if (taken == 0) failure_ = {kind() == DeviceKind::disk ? error::diskFull : error::deviceIo, 0};
+        if (failure_) return failure_;
         rest.remove_prefix(static_cast<std::size_t>(taken));
     }
     column_ += static_cast<std::uint32_t>(bytes.size());

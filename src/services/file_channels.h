@@ -164,7 +164,10 @@ private:
 };
 
 // A channel opened for writing: text and line ends go to the file as they
-// come, each in a write of its own.
+// come, each in a write of its own. Once a write has failed, the channel
+// writes nothing more, so that the file is always the start of what it was
+// to hold: a write that failed once and would take the next bytes (a one-off
+// I/O error, space freed meanwhile) would leave them after a gap.
 class OutputChannel final : public Channel {
 public:
     OutputChannel(int number, std::string name, OpenedFile opened);
@@ -172,7 +175,8 @@ public:
     // Hands the bytes to the file, continuing a write that took only part of
     // them with the rest until all are taken: no error with the bytes counted
     // in the column and position, or the error of the write that failed (the
-    // bytes taken before it stay in the file, uncounted).
+    // bytes taken before it stay in the file, uncounted). After a failed
+    // write, gives that write's error again and touches the file no more.
     FileError write(std::string_view bytes);
     // CR LF, which starts the column again.
     FileError writeLineEnd();
@@ -188,6 +192,8 @@ public:
 private:
     std::uint64_t position_ = 0;
     std::uint32_t column_ = 0;
+    // The error of the write that failed; no error while none has.
+    FileError failure_;
 };
 
 // How much of a name a channel opens. A name typed on a screen has always
