@@ -88,8 +88,10 @@ FileError buffered(FileError failure, OpenedFile& opened) {
 }  // namespace
 
 FileError CommandLineFiles::openForReading(const std::string& name, OpenedFile& opened) {
-    if (name == standardStreamName) return openStandardInput(opened);
-    return system_.openForReading(name, opened);
+    const FileError failure =
+        name == standardStreamName ? openStandardInput(opened) : system_.openForReading(name, opened);
+    if (!failure) opened.file = watchLineEnds(std::move(opened.file), lineEnds_);
+    return failure;
 }
 
 FileError CommandLineFiles::openForWriting(const std::string& name, OpenedFile& opened) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "services/file_channels.h"
 #include "services/file_identity.h"
+#include "services/line_ends.h"
 #include "services/system_files.h"
 
 namespace kelvodrum {
@@ -33,10 +35,13 @@ public:
     // Whether a file has been opened for writing on standard output, whose
     // stream then carries that file's bytes.
     bool standardOutputWritten() const { return standardOutputWritten_; }
+    // The line ends of the files read so far.
+    const LineEnds& lineEndsRead() const { return *lineEnds_; }
 
 private:
     SystemFiles system_{Locking::filesThatHoldData};
     bool standardOutputWritten_ = false;
+    std::shared_ptr<LineEnds> lineEnds_ = std::make_shared<LineEnds>();
 };
 
 // Whether writing to the name goes to standard output: "-", or a name of the

@@ -11,6 +11,7 @@
 #include "services/file_names.h"
 #include "shell/command_line.h"
 #include "shell/progress_line.h"
+#include "shell/shown_name.h"
 
 namespace kelvodrum {
 
@@ -46,6 +47,16 @@ std::string shownErrorFile(const RunError& error) {
                                                : shownOutputName(error.fileName);
 }
 
+// The one line that explains a file whose lines end in a line feed alone:
+// its entries run together, as only CR LF ends one, and how to mend it.
+std::string lineFeedNote(const std::string& fileToCheck) {
+    const bool standardInput = fileToCheck == standardStreamName;
+    const std::string operand = standardInput ? "" : " " + quotedText(fileToCheck);
+    return "kelvodrum: " + shownInputName(fileToCheck) +
+           ": lines end in LF alone, but each entry must end in CR LF; convert with: unix2dos" + operand +
+           " (or sed " + (standardInput ? "" : "-i ") + "'s/$/\\r/'" + operand + ")\n";
+}
+
 }  // namespace
 
 CommandOutcome runCheckCommand(const CheckOptions& options, std::FILE* out, std::FILE* err) {
@@ -65,6 +76,7 @@ CommandOutcome runCheckCommand(const CheckOptions& options, std::FILE* out, std:
     CommandCheckStatus status(progress);
     const CheckResult result = checkOutputFile(channels, fileToCheck, reportFileName, status);
     progress.clear();
+    if (files.lineEndsRead().lineFeedsAlone()) std::fputs(lineFeedNote(fileToCheck).c_str(), err);
 
     if (result.error) {
         return commandFailed(channels, result.error, shownErrorFile(result.error),

@@ -208,6 +208,35 @@ TEST_F(CommandLineE2eTest, NamesWithControlCharactersNeverReachTheTerminalRaw) {
     EXPECT_NE(fileBytes(titling).find("File: " + clearing + "\r\n"), std::string::npos);
 }
 
+// A file whose lines end in LF alone checks as its bytes say, entries running
+// together, and one line on standard error says why and how to mend it.
+TEST_F(CommandLineE2eTest, CheckSaysWhenTheFileHasLineFeedsAlone) {
+    folder_.write("lf.txt", "101  101\n102  555\n911  911\n");
+    folder_.write("crlf.txt", "101  101\r\n102  555\r\n911  911\r\n");
+    const std::string note =
+        ": lines end in LF alone, but each entry must end in CR LF; convert with: unix2dos";
+    const struct {
+        std::string script;  // "$0" is the program
+        std::string standardOutput;
+        std::string standardError;
+    } cases[] = {
+        {"\"$0\" check lf.txt lf.chk", "2 entries checked, 0 hits, report written to lf.chk\n",
+         "kelvodrum: lf.txt" + note + " 'lf.txt' (or sed -i 's/$/\\r/' 'lf.txt')\n"},
+        {"\"$0\" check -q lf.txt lf.chk", "",
+         "kelvodrum: lf.txt" + note + " 'lf.txt' (or sed -i 's/$/\\r/' 'lf.txt')\n"},
+        {"\"$0\" check - stdin.chk < lf.txt", "2 entries checked, 0 hits, report written to stdin.chk\n",
+         "kelvodrum: standard input" + note + " (or sed 's/$/\\r/')\n"},
+        {"\"$0\" check crlf.txt crlf.chk", "3 entries checked, 2 hits, report written to crlf.chk\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const DetachedRun result = testing::runShellScript(c.script, options({}), 60s);
+        EXPECT_TRUE(result.status.exitedWith(0)) << result.status.describe();
+        EXPECT_EQ(result.standardOutput, c.standardOutput);
+        EXPECT_EQ(result.standardError, c.standardError);
+    }
+}
+
 TEST_F(CommandLineE2eTest, CtrlCStopsALongGenerateAfterAWholeYear) {
     PtySession session(options({"generate", "--years", "1000000", "long.DAT"}));
     ASSERT_TRUE(waitForBytes(session, "long.DAT"));
