@@ -1,0 +1,114 @@
+#include "checker/draw_tally.h"
+
+#include <algorithm>
+
+namespace kelvodrum {
+
+namespace {
+
+constexpr int yearCount = lastHistoryYear - firstHistoryYear + 1;
+
+int yearIndexOf(const DrawDate& date) { return date.year - firstHistoryYear; }
+
+// Days in calendar order, 31 places a month whatever its length.
+std::size_t dayIndexOf(const DrawDate& date) {
+    return static_cast<std::size_t>((date.month - 1) * 31 + date.day - 1);
+}
+
+DrawDate dateOf(int yearIndex, std::size_t day) {
+    return {firstHistoryYear + yearIndex, static_cast<int>(day / 31) + 1, static_cast<int>(day % 31) + 1};
+}
+
+void include(DrawCounts& counts, const DrawDate& date) {
+    if (!counts.first || date < *counts.first) counts.first = date;
+    if (!counts.last || date > *counts.last) counts.last = date;
+}
+
+}  // namespace
+
+DrawTally::DrawTally() = default;
+DrawTally::~DrawTally() = default;
+
+std::optional<std::size_t> DrawTally::drawTime(std::string_view name) {
+    const auto known = std::find(names_.begin(), names_.end(), name);
+    if (known != names_.end()) return static_cast<std::size_t>(known - names_.begin());
+    if (names_.size() == drawTimeLimit) return std::nullopt;
+    names_.emplace_back(name);
+    tables_.emplace_back(yearCount);
+    return names_.size() - 1;
+}
+
+DrawTally::Outcome DrawTally::add(std::size_t drawTime, const DrawDate& date, int draw,
+                                  const DrawPlace& place) {
+    std::unique_ptr<YearSlots>& year = tables_[drawTime][static_cast<std::size_t>(yearIndexOf(date))];
+    if (!year) year = std::make_unique<YearSlots>();
+    Slot& slot = (*year)[dayIndexOf(date)];
+    const auto drawAfter = static_cast<std::uint16_t>(draw + 1);
+    if (slot.drawAfter == drawAfter) {
+        ++repeated_;
+        return Outcome::repeated;
+    }
+    if (slot.drawAfter != 0) return Outcome::conflicting;
+    slot = Slot{place.line, place.file, drawAfter};
+    return Outcome::counted;
+}
+
+std::pair<int, DrawPlace> DrawTally::kept(std::size_t drawTime, const DrawDate& date) const {
+    const Slot* slot = slotOf(drawTime, yearIndexOf(date), dayIndexOf(date));
+    if (slot == nullptr || slot->drawAfter == 0) return {-1, DrawPlace{}};
+    return {slot->drawAfter - 1, DrawPlace{slot->file, slot->line}};
+}
+
+const DrawTally::Slot* DrawTally::slotOf(std::size_t drawTime, int yearIndex, std::size_t day) const {
+    const std::unique_ptr<YearSlots>& year = tables_[drawTime][static_cast<std::size_t>(yearIndex)];
+    return year ? &(*year)[day] : nullptr;
+}
+
+DrawCounts DrawTally::counts(std::size_t drawTime) const {
+    DrawCounts counts;
+    for (int yearIndex = 0; yearIndex < yearCount; ++yearIndex) {
+        if (!tables_[drawTime][static_cast<std::size_t>(yearIndex)]) continue;
+        for (std::size_t day = 0; day < daySlots; ++day) {
+            const Slot* slot = slotOf(drawTime, yearIndex, day);
+            if (slot->drawAfter == 0) continue;
+            const DrawDate date = dateOf(yearIndex, day);
+            include(counts, date);
+            ++counts.draws;
+            if (!canBeHit(date)) continue;
+            ++counts.eligible;
+            if (slot->drawAfter - 1 == monthDayNumber(date)) ++counts.hits;
+        }
+    }
+    return counts;
+}
+
+DrawCounts DrawTally::allCounts() const {
+    DrawCounts all;
+    for (std::size_t drawTime = 0; drawTime < names_.size(); ++drawTime) {
+        const DrawCounts one = counts(drawTime);
+        if (one.first) include(all, *one.first);
+        if (one.last) include(all, *one.last);
+        all.draws += one.draws;
+        all.eligible += one.eligible;
+        all.hits += one.hits;
+    }
+    return all;
+}
+
+std::vector<HistoryHit> DrawTally::hits() const {
+    std::vector<HistoryHit> hits;
+    constexpr std::size_t eligibleDays = 9 * 31;
+    for (int yearIndex = 0; yearIndex < yearCount; ++yearIndex) {
+        for (std::size_t day = 0; day < eligibleDays; ++day) {
+            for (std::size_t drawTime = 0; drawTime < names_.size(); ++drawTime) {
+                const Slot* slot = slotOf(drawTime, yearIndex, day);
+                const DrawDate date = dateOf(yearIndex, day);
+                if (slot != nullptr && slot->drawAfter != 0 && slot->drawAfter - 1 == monthDayNumber(date))
+                    hits.push_back(HistoryHit{date, drawTime, slot->drawAfter - 1});
+            }
+        }
+    }
+    return hits;
+}
+
+}  // namespace kelvodrum
