@@ -14,7 +14,10 @@ namespace kelvodrum {
 // valid only while the sink looks at them.
 struct CsvRecord {
     std::uint64_t line = 0;
+    // Its first fields: all of them, or as many as CsvRecords keeps.
     std::span<const std::string_view> fields;
+    // How many fields it has.
+    std::size_t fieldCount = 0;
 };
 
 // Where the records go, in file order.
@@ -54,6 +57,12 @@ public:
     // False for a fault (a quoted field still open) or a stop.
     bool finish(CsvRecordSink& sink);
 
+    // Keeps only the first `count` fields of the lines that follow and
+    // counts the others, for a reader that needs no more: a line of New
+    // York's export has 13 fields and the draws are in the first four. A
+    // line with a quote may still hand over all its fields.
+    void keepFields(std::size_t count) { fieldsKept_ = count; }
+
     CsvFault fault() const { return fault_; }
     // The line the fault was found on: where the quote of an unclosed field
     // opened, where a record too long began.
@@ -63,8 +72,10 @@ private:
     enum class FieldState { start, unquoted, quoted, quoteInQuoted };
 
     bool readPiece(std::string_view bytes, CsvRecordSink& sink);
-    // A line without quotes, whole in the piece, its LF left out.
-    bool takeLine(std::string_view line, CsvRecordSink& sink);
+    // Splits the line from bytes[at] on into fields_ (a CR before its LF
+    // left out) and gives the index of its LF; npos for a line with a quote
+    // or one that goes on past the piece.
+    std::size_t splitLine(std::string_view bytes, std::size_t at);
     // Goes on with a record byte by byte from bytes[at], until its end or
     // the end of the piece: the index after what it consumed, or npos after
     // a fault or a stop.
@@ -88,6 +99,8 @@ private:
     std::uint64_t recordLine_ = 0;
     std::uint64_t quoteLine_ = 0;
     std::vector<std::string_view> fields_;
+    std::size_t fieldCount_ = 0;
+    std::size_t fieldsKept_ = SIZE_MAX;
     CsvFault fault_ = CsvFault::none;
     std::uint64_t faultLine_ = 0;
     bool stopped_ = false;

@@ -21,9 +21,31 @@ int digitsValue(std::string_view text, std::size_t minDigits, std::size_t maxDig
     return value;
 }
 
-std::optional<DrawDate> existing(int year, int month, int day) {
-    if (!dateExists(year, month, day)) return std::nullopt;
-    return DrawDate{year, month, day};
+// The digits of text[at] and text[at + 1], or of four from text[at], as a
+// number; -1 when one is no digit.
+int twoDigits(std::string_view text, std::size_t at) {
+    const auto tens = static_cast<unsigned>(text[at] - '0');
+    const auto ones = static_cast<unsigned>(text[at + 1] - '0');
+    return tens < 10 && ones < 10 ? static_cast<int>(tens * 10 + ones) : -1;
+}
+
+int fourDigits(std::string_view text, std::size_t at) {
+    const int high = twoDigits(text, at);
+    const int low = twoDigits(text, at + 2);
+    return high >= 0 && low >= 0 ? high * 100 + low : -1;
+}
+
+// Three digits and nothing else, as a number; -1 for any other text.
+int threeDigits(std::string_view text) {
+    const int high = twoDigits(text, 0);
+    const auto last = static_cast<unsigned>(text[2] - '0');
+    return high >= 0 && last < 10 ? high * 10 + static_cast<int>(last) : -1;
+}
+
+bool existing(int year, int month, int day, DrawDate& date) {
+    if (!dateExists(year, month, day)) return false;
+    date = DrawDate{year, month, day};
+    return true;
 }
 
 // "HH:MM:SS" with an optional fraction of digits after a point.
@@ -38,24 +60,26 @@ bool isTimeOfDay(std::string_view text) {
 }
 
 // "MM/DD/YYYY", the month and the day of one or two digits.
-std::optional<DrawDate> americanDate(std::string_view text) {
-    const std::size_t first = text.find('/');
-    const std::size_t second = text.find('/', first + 1);
-    if (second == std::string_view::npos) return std::nullopt;
+bool americanDate(std::string_view text, DrawDate& date) {
+    std::size_t first = 0;
+    while (first < text.size() && text[first] != '/') ++first;
+    std::size_t second = first + 1;
+    while (second < text.size() && text[second] != '/') ++second;
+    if (second >= text.size()) return false;
     const int month = digitsValue(text.substr(0, first), 1, 2);
     const int day = digitsValue(text.substr(first + 1, second - first - 1), 1, 2);
     const int year = digitsValue(text.substr(second + 1), 4, 4);
-    return existing(year, month, day);
+    return existing(year, month, day, date);
 }
 
 // "YYYY-MM-DD", then nothing or "THH:MM:SS[.fff]".
-std::optional<DrawDate> isoDate(std::string_view text) {
+bool isoDate(std::string_view text, DrawDate& date) {
     constexpr std::size_t dateLength = 10;
-    if (text.size() < dateLength || text[4] != '-' || text[7] != '-') return std::nullopt;
+    if (text.size() < dateLength || text[4] != '-' || text[7] != '-') return false;
     const std::string_view time = text.substr(dateLength);
-    if (!time.empty() && (time[0] != 'T' || !isTimeOfDay(time.substr(1)))) return std::nullopt;
+    if (!time.empty() && (time[0] != 'T' || !isTimeOfDay(time.substr(1)))) return false;
     return existing(digitsValue(text.substr(0, 4), 4, 4), digitsValue(text.substr(5, 2), 2, 2),
-                    digitsValue(text.substr(8, 2), 2, 2));
+                    digitsValue(text.substr(8, 2), 2, 2), date);
 }
 
 // The separator between two digits of a draw written apart: "-", or a run
@@ -82,39 +106,41 @@ std::string dateText(const DrawDate& date) {
     return text;
 }
 
-std::string_view withoutBlanks(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-std::optional<DrawDate> parseDrawDate(std::string_view text) {
+bool parseDrawDate(std::string_view text, DrawDate& date) {
+    // The forms of the exports, read at once.
+    if (text.size() == 10 && text[2] == '/' && text[5] == '/')
+        return existing(fourDigits(text, 6), twoDigits(text, 0), twoDigits(text, 3), date);
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-')
+        return existing(fourDigits(text, 0), twoDigits(text, 5), twoDigits(text, 8), date);
     text = withoutBlanks(text);
-    if (text.find('/') != std::string_view::npos) return americanDate(text);
-    return isoDate(text);
+    // The month's one or two digits, then a slash.
+    if (text.size() > 2 && (text[1] == '/' || text[2] == '/')) return americanDate(text, date);
+    return isoDate(text, date);
 }
 
-std::optional<int> parseDraw(std::string_view text) {
+int parseDraw(std::string_view text) {
+    if (text.size() == 3) {
+        const int together = threeDigits(text);
+        if (together >= 0) return together;
+    }
     text = withoutBlanks(text);
     const int together = digitsValue(text, 3, 3);
     if (together >= 0) return together;
     // Three digits apart, the two separators alike.
-    if (text.size() < 5 || !isDigit(text[0])) return std::nullopt;
+    if (text.size() < 5 || !isDigit(text[0])) return noNumber;
     const std::size_t firstGap = separatorLength(text, 1);
     const std::size_t middle = 1 + firstGap;
-    if (firstGap == 0 || middle >= text.size() || !isDigit(text[middle])) return std::nullopt;
+    if (firstGap == 0 || middle >= text.size() || !isDigit(text[middle])) return noNumber;
     const std::size_t secondGap = separatorLength(text, middle + 1);
     const std::size_t last = middle + 1 + secondGap;
     if (secondGap == 0 || last + 1 != text.size() || !isDigit(text[last]) ||
         (text[1] == '-') != (text[middle + 1] == '-'))
-        return std::nullopt;
+        return noNumber;
     return (text[0] - '0') * 100 + (text[middle] - '0') * 10 + (text[last] - '0');
 }
 
-std::optional<int> parseSmallNumber(std::string_view text, int maxDigits) {
-    const int value = digitsValue(withoutBlanks(text), 1, static_cast<std::size_t>(maxDigits));
-    if (value < 0) return std::nullopt;
-    return value;
+int parseSmallNumber(std::string_view text, int maxDigits) {
+    return digitsValue(withoutBlanks(text), 1, static_cast<std::size_t>(maxDigits));
 }
 
 }  // namespace kelvodrum

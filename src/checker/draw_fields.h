@@ -1,7 +1,6 @@
 #pragma once
 
 #include <compare>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,22 +26,30 @@ inline int monthDayNumber(const DrawDate& date) { return date.month * 100 + date
 std::string dateText(const DrawDate& date);
 
 // The text without the blanks (spaces and tabs) around it.
-std::string_view withoutBlanks(std::string_view text);
+inline std::string_view withoutBlanks(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
 
 // A date as draw histories write it, blanks around it ignored:
 // "MM/DD/YYYY" (the month and the day of one or two digits),
 // "YYYY-MM-DD", or "YYYY-MM-DDTHH:MM:SS" with an optional fraction of a
-// second (".000"), the time of day read and dropped. Nothing for any other
-// text or a day that does not exist.
-std::optional<DrawDate> parseDrawDate(std::string_view text);
+// second (".000"), the time of day read and dropped. Whether the text is
+// such a date of a day that exists; `date` is set only when it is.
+bool parseDrawDate(std::string_view text, DrawDate& date);
+
+// What the readers of numbers below give for a text that is none.
+inline constexpr int noNumber = -1;
 
 // A pick-3 draw, blanks around it ignored: three digits ("911", "002"), or
 // the three digits apart, separated by one "-" or by blanks ("9-1-1",
-// "9 1 1"). The number, 0 to 999; nothing for any other text.
-std::optional<int> parseDraw(std::string_view text);
+// "9 1 1"). The number, 0 to 999; noNumber for any other text.
+int parseDraw(std::string_view text);
 
 // A whole number of one to `maxDigits` decimal digits, blanks around it
-// ignored; nothing for any other text.
-std::optional<int> parseSmallNumber(std::string_view text, int maxDigits);
+// ignored; noNumber for any other text.
+int parseSmallNumber(std::string_view text, int maxDigits);
 
 }  // namespace kelvodrum

@@ -42,41 +42,43 @@ DrawTally::Outcome DrawTally::add(std::size_t drawTime, const DrawDate& date, in
                                   const DrawPlace& place) {
     std::unique_ptr<YearSlots>& year = tables_[drawTime][static_cast<std::size_t>(yearIndexOf(date))];
     if (!year) year = std::make_unique<YearSlots>();
-    Slot& slot = (*year)[dayIndexOf(date)];
-    const auto drawAfter = static_cast<std::uint16_t>(draw + 1);
-    if (slot.drawAfter == drawAfter) {
+    const std::size_t day = dayIndexOf(date);
+    std::uint16_t& drawAfter = year->drawAfter[day];
+    const auto given = static_cast<std::uint16_t>(draw + 1);
+    if (drawAfter == given) {
         ++repeated_;
         return Outcome::repeated;
     }
-    if (slot.drawAfter != 0) return Outcome::conflicting;
-    slot = Slot{place.line, place.file, drawAfter};
+    if (drawAfter != 0) return Outcome::conflicting;
+    drawAfter = given;
+    year->places[day] = place;
     return Outcome::counted;
 }
 
 std::pair<int, DrawPlace> DrawTally::kept(std::size_t drawTime, const DrawDate& date) const {
-    const Slot* slot = slotOf(drawTime, yearIndexOf(date), dayIndexOf(date));
-    if (slot == nullptr || slot->drawAfter == 0) return {-1, DrawPlace{}};
-    return {slot->drawAfter - 1, DrawPlace{slot->file, slot->line}};
+    const YearSlots* year = yearOf(drawTime, yearIndexOf(date));
+    const std::size_t day = dayIndexOf(date);
+    if (year == nullptr || year->drawAfter[day] == 0) return {-1, DrawPlace{}};
+    return {year->drawAfter[day] - 1, year->places[day]};
 }
 
-const DrawTally::Slot* DrawTally::slotOf(std::size_t drawTime, int yearIndex, std::size_t day) const {
-    const std::unique_ptr<YearSlots>& year = tables_[drawTime][static_cast<std::size_t>(yearIndex)];
-    return year ? &(*year)[day] : nullptr;
+const DrawTally::YearSlots* DrawTally::yearOf(std::size_t drawTime, int yearIndex) const {
+    return tables_[drawTime][static_cast<std::size_t>(yearIndex)].get();
 }
 
 DrawCounts DrawTally::counts(std::size_t drawTime) const {
     DrawCounts counts;
     for (int yearIndex = 0; yearIndex < yearCount; ++yearIndex) {
-        if (!tables_[drawTime][static_cast<std::size_t>(yearIndex)]) continue;
+        const YearSlots* year = yearOf(drawTime, yearIndex);
+        if (year == nullptr) continue;
         for (std::size_t day = 0; day < daySlots; ++day) {
-            const Slot* slot = slotOf(drawTime, yearIndex, day);
-            if (slot->drawAfter == 0) continue;
+            if (year->drawAfter[day] == 0) continue;
             const DrawDate date = dateOf(yearIndex, day);
             include(counts, date);
             ++counts.draws;
             if (!canBeHit(date)) continue;
             ++counts.eligible;
-            if (slot->drawAfter - 1 == monthDayNumber(date)) ++counts.hits;
+            if (year->drawAfter[day] - 1 == monthDayNumber(date)) ++counts.hits;
         }
     }
     return counts;
@@ -100,11 +102,11 @@ std::vector<HistoryHit> DrawTally::hits() const {
     constexpr std::size_t eligibleDays = 9 * 31;
     for (int yearIndex = 0; yearIndex < yearCount; ++yearIndex) {
         for (std::size_t day = 0; day < eligibleDays; ++day) {
+            const DrawDate date = dateOf(yearIndex, day);
             for (std::size_t drawTime = 0; drawTime < names_.size(); ++drawTime) {
-                const Slot* slot = slotOf(drawTime, yearIndex, day);
-                const DrawDate date = dateOf(yearIndex, day);
-                if (slot != nullptr && slot->drawAfter != 0 && slot->drawAfter - 1 == monthDayNumber(date))
-                    hits.push_back(HistoryHit{date, drawTime, slot->drawAfter - 1});
+                const YearSlots* year = yearOf(drawTime, yearIndex);
+                if (year != nullptr && year->drawAfter[day] - 1 == monthDayNumber(date))
+                    hits.push_back(HistoryHit{date, drawTime, monthDayNumber(date)});
             }
         }
     }

@@ -60,7 +60,7 @@ struct HistoryHit {
 // repeat, a different number for the same draw time and day is a conflict.
 // Each draw time keeps a table of the days of the years it has draws in,
 // made a year at a time when the first draw of that year comes (372 days of
-// 16 bytes, about 6 KB), so the memory is bounded by the years and the draw
+// 18 bytes, about 6.7 KB), so the memory is bounded by the years and the draw
 // times, never by the lines read: at most 32 draw times over the 300 years.
 class DrawTally {
 public:
@@ -91,17 +91,18 @@ public:
     std::vector<HistoryHit> hits() const;
 
 private:
-    struct Slot {
-        std::uint64_t line = 0;
-        std::uint32_t file = 0;
-        // The draw + 1; 0 for no draw.
-        std::uint16_t drawAfter = 0;
-    };
     static constexpr std::size_t daySlots = 12 * 31;
-    using YearSlots = std::array<Slot, daySlots>;
+    // The draws of a year apart from where they were read, so that the
+    // draws a repeat is compared with take 744 bytes a year.
+    struct YearSlots {
+        // The draw + 1; 0 for no draw.
+        std::array<std::uint16_t, daySlots> drawAfter{};
+        std::array<DrawPlace, daySlots> places{};
+    };
     using Years = std::vector<std::unique_ptr<YearSlots>>;
 
-    const Slot* slotOf(std::size_t drawTime, int yearIndex, std::size_t day) const;
+    // The year's slots of the draw time; nullptr before its first draw.
+    const YearSlots* yearOf(std::size_t drawTime, int yearIndex) const;
 
     std::vector<std::string> names_;
     std::vector<Years> tables_;

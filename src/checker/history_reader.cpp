@@ -30,6 +30,10 @@ std::string comparable(std::string_view name) {
     return letters;
 }
 
+bool isBlankLine(const CsvRecord& record) {
+    return record.fieldCount == 1 && withoutBlanks(record.fields[0]).empty();
+}
+
 bool isBlankRecord(const CsvRecord& record) {
     return std::all_of(record.fields.begin(), record.fields.end(),
                        [](std::string_view field) { return withoutBlanks(field).empty(); });
@@ -118,6 +122,11 @@ PlainFields plainFields(const CsvRecord& record) {
     return fields;
 }
 
+// A date of the history: one that parseDrawDate reads, within the years.
+bool readHistoryDate(std::string_view text, DrawDate& date) {
+    return parseDrawDate(text, date) && withinHistoryYears(date);
+}
+
 }  // namespace
 
 HistoryFileReader::HistoryFileReader(DrawTally& tally, std::uint32_t file, const HistoryColumns& columns,
@@ -160,7 +169,10 @@ bool HistoryFileReader::failOnCsv() {
 }
 
 bool HistoryFileReader::take(const CsvRecord& record) {
-    if (isBlankRecord(record)) return true;
+    // A row of empty cells under a header is a row without draws, and has
+    // as many as the header.
+    if (form_ == Form::header) return isBlankLine(record) || takeHeaderRow(record);
+    if (isBlankLine(record) || isBlankRecord(record)) return true;
     switch (form_) {
         case Form::notYetKnown:
             return recognize(record);
@@ -180,7 +192,7 @@ bool HistoryFileReader::recognize(const CsvRecord& record) {
         form_ = Form::plain;
         return takePlainRow(record);
     }
-    if (record.fields.size() == texasFields && parseSmallNumber(record.fields[1], 2)) {
+    if (record.fieldCount == texasFields && parseSmallNumber(record.fields[1], 2) != noNumber) {
         form_ = Form::texas;
         return takeTexasRow(record);
     }
@@ -233,67 +245,76 @@ bool HistoryFileReader::takeHeader(const CsvRecord& record) {
     }
     if (dateColumn_ == header_.size() || drawColumns_.empty())
         return fail(record.line, columnList() + ", " + wanted);
+    std::size_t columnsRead = dateColumn_ + 1;
+    for (const auto& [column, drawTime] : drawColumns_) columnsRead = std::max(columnsRead, column + 1);
+    records_.keepFields(columnsRead);
     return true;
 }
 
 bool HistoryFileReader::takeHeaderRow(const CsvRecord& record) {
-    if (record.fields.size() != header_.size()) {
-        return fail(record.line, std::to_string(record.fields.size()) + " fields, expected " +
+    if (record.fieldCount != header_.size()) {
+        return fail(record.line, std::to_string(record.fieldCount) + " fields, expected " +
                                      std::to_string(header_.size()) + " as in the header");
     }
-    bool anyDraw = false;
-    for (const auto& [column, drawTime] : drawColumns_)
-        anyDraw = anyDraw || !withoutBlanks(record.fields[column]).empty();
-    if (!anyDraw) return true;
-    const std::optional<DrawDate> date = dateFrom(
-        record.fields[dateColumn_], " in column " + shown(header_[dateColumn_]), dateForms, record.line);
-    if (!date) return false;
+    // The date is read with the first draw: a row without one is no draw.
+    DrawDate date;
+    bool dated = false;
     for (const auto& [column, drawTime] : drawColumns_) {
         const std::string_view cell = record.fields[column];
         if (withoutBlanks(cell).empty()) continue;
-        const std::optional<int> draw = parseDraw(cell);
-        if (!draw) {
+        if (!dated) {
+            const std::string_view dateCell = record.fields[dateColumn_];
+            dated = readHistoryDate(dateCell, date);
+            if (!dated)
+                return failOnDate(dateCell, " in column " + shown(header_[dateColumn_]), dateForms,
+                                  record.line);
+        }
+        const int draw = parseDraw(cell);
+        if (draw == noNumber) {
             return fail(record.line, shown(cell) + " in column " + shown(header_[column]) + ", expected " +
                                          std::string(drawForms));
         }
-        if (!addDraw(drawTime, *date, *draw, record.line)) return false;
+        if (!addDraw(drawTime, date, draw, record.line)) return false;
     }
     return true;
 }
 
 bool HistoryFileReader::takeTexasRow(const CsvRecord& record) {
     const auto& fields = record.fields;
-    if (fields.size() != texasFields) {
+    if (record.fieldCount != texasFields) {
         return fail(record.line,
-                    std::to_string(fields.size()) +
+                    std::to_string(record.fieldCount) +
                         " fields, expected 9 as in Texas's rows (game and draw time, month, day, "
                         "year, three digits, sum, Fireball)");
     }
     const std::string_view name = withoutBlanks(fields[0]);
     if (name.empty())
         return fail(record.line, "no game and draw time in field 1, expected one such as 'Pick 3 Day'");
-    const std::string monthDayYear = std::string(withoutBlanks(fields[1])) + "/" +
-                                     std::string(withoutBlanks(fields[2])) + "/" +
-                                     std::string(withoutBlanks(fields[3]));
-    const std::optional<DrawDate> date =
-        dateFrom(monthDayYear, " in fields 2 to 4 (month, day, year)", "a day that exists", record.line);
-    if (!date) return false;
+    const DrawDate date{parseSmallNumber(fields[3], 4), parseSmallNumber(fields[1], 2),
+                        parseSmallNumber(fields[2], 2)};
+    if (!dateExists(date.year, date.month, date.day) || !withinHistoryYears(date)) {
+        const std::string monthDayYear = std::string(withoutBlanks(fields[1])) + "/" +
+                                         std::string(withoutBlanks(fields[2])) + "/" +
+                                         std::string(withoutBlanks(fields[3]));
+        return failOnDate(monthDayYear, " in fields 2 to 4 (month, day, year)", "a day that exists",
+                          record.line);
+    }
     int draw = 0;
     int blankDigits = 0;
     for (std::size_t column = 4; column < 7; ++column) {
-        const std::optional<int> digit = parseSmallNumber(fields[column], 1);
+        const int digit = parseSmallNumber(fields[column], 1);
         if (withoutBlanks(fields[column]).empty()) {
             ++blankDigits;
-        } else if (!digit) {
+        } else if (digit == noNumber) {
             return fail(record.line, shown(fields[column]) + " in field " + std::to_string(column + 1) +
                                          ", expected a digit of the draw");
         }
-        draw = draw * 10 + digit.value_or(0);
+        draw = draw * 10 + std::max(digit, 0);
     }
     if (blankDigits == 3) return true;
     if (blankDigits > 0)
         return fail(record.line, "a blank digit in fields 5 to 7, expected the draw's three digits");
-    return addDraw(name, *date, draw, record.line);
+    return addDraw(name, date, draw, record.line);
 }
 
 bool HistoryFileReader::takePlainRow(const CsvRecord& record) {
@@ -301,29 +322,24 @@ bool HistoryFileReader::takePlainRow(const CsvRecord& record) {
     const std::string expected = "expected a date and a draw, with a draw time after them or none";
     if (fields.count > 3) return fail(record.line, std::to_string(fields.count) + " fields, " + expected);
     if (fields.count < 2) return fail(record.line, shown(record.fields[0]) + ", " + expected);
-    const std::optional<DrawDate> date = dateFrom(fields.date, "", dateForms, record.line);
-    if (!date) return false;
+    DrawDate date;
+    if (!readHistoryDate(fields.date, date)) return failOnDate(fields.date, "", dateForms, record.line);
     if (withoutBlanks(fields.draw).empty()) return true;
-    const std::optional<int> draw = parseDraw(fields.draw);
-    if (!draw)
+    const int draw = parseDraw(fields.draw);
+    if (draw == noNumber)
         return fail(record.line, shown(fields.draw) + " after the date, expected " + std::string(drawForms));
     const std::string_view drawTime = withoutBlanks(fields.drawTime);
-    return addDraw(drawTime.empty() ? plainDrawTime : drawTime, *date, *draw, record.line);
+    return addDraw(drawTime.empty() ? plainDrawTime : drawTime, date, draw, record.line);
 }
 
-std::optional<DrawDate> HistoryFileReader::dateFrom(std::string_view text, std::string_view where,
-                                                    std::string_view expected, std::uint64_t line) {
-    const std::optional<DrawDate> date = parseDrawDate(text);
-    if (!date) {
-        fail(line, shown(text) + std::string(where) + ", expected " + std::string(expected));
-        return std::nullopt;
+bool HistoryFileReader::failOnDate(std::string_view text, const std::string& where, std::string_view expected,
+                                   std::uint64_t line) {
+    DrawDate date;
+    if (parseDrawDate(text, date) && !withinHistoryYears(date)) {
+        return fail(line, shown(text) + where + ", expected a date in the years " +
+                              std::to_string(firstHistoryYear) + " to " + std::to_string(lastHistoryYear));
     }
-    if (!withinHistoryYears(*date)) {
-        fail(line, shown(text) + std::string(where) + ", expected a date in the years " +
-                       std::to_string(firstHistoryYear) + " to " + std::to_string(lastHistoryYear));
-        return std::nullopt;
-    }
-    return date;
+    return fail(line, shown(text) + where + ", expected " + std::string(expected));
 }
 
 bool HistoryFileReader::addDraw(std::string_view drawTime, const DrawDate& date, int draw,

@@ -79,11 +79,10 @@ private:
     // A draw of the named draw time read on the record's line.
     bool addDraw(std::string_view drawTime, const DrawDate& date, int draw, std::uint64_t line);
     bool addDraw(std::size_t drawTime, const DrawDate& date, int draw, std::uint64_t line);
-    // The date read from the text, within the history's years; `where` says
-    // where it stood and `expected` what it should have been, for the
-    // message.
-    std::optional<DrawDate> dateFrom(std::string_view text, std::string_view where, std::string_view expected,
-                                     std::uint64_t line);
+    // Fails on a text that is no date of the history: outside its years, or
+    // not `expected`; `where` says where it stood.
+    bool failOnDate(std::string_view text, const std::string& where, std::string_view expected,
+                    std::uint64_t line);
     bool fail(std::uint64_t line, std::string text);
     bool failOnCsv();
     // Text found in the file as a message shows it: quoted, cut when long.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,39 @@ TEST(CsvRecordsTest, ARecordPastTheLimitIsAFaultWithoutItsBytes) {
     EXPECT_EQ(whole.faultLine, 2u);
     EXPECT_EQ(split("a\n" + std::string(csvRecordByteLimit + 1, 'x') + "\n", SIZE_MAX).fault,
               CsvFault::recordTooLong);
+}
+
+TEST(CsvRecordsTest, FieldsPastThoseKeptAreCountedOnly) {
+    // Lines longer than the blocks a line is scanned in, with commas on
+    // both sides of the block edges.
+    const std::string line = "08/05/2018,232,7,214,7,3156,15,3085,16,  ,  ,05,05";
+    for (const std::size_t kept :
+         {std::size_t{1}, std::size_t{4}, std::size_t{12}, std::size_t{13}, SIZE_MAX}) {
+        SCOPED_TRACE(kept);
+        CsvRecords records;
+        records.keepFields(kept);
+        struct Fields final : CsvRecordSink {
+            bool take(const CsvRecord& record) override {
+                fields.assign(record.fields.begin(), record.fields.end());
+                count = record.fieldCount;
+                return true;
+            }
+            std::vector<std::string> fields;
+            std::size_t count = 0;
+        } sink;
+        ASSERT_TRUE(records.read(line + "\r\n", sink));
+        EXPECT_EQ(sink.count, 13u);
+        ASSERT_EQ(sink.fields.size(), std::min<std::size_t>(kept, 13));
+        EXPECT_EQ(sink.fields.front(), "08/05/2018");
+        EXPECT_EQ(sink.fields.back(), kept >= 13   ? "05"
+                                      : kept == 4  ? "214"
+                                      : kept == 12 ? "05"
+                                                   : "08/05/2018");
+        // A line with a quote hands over all its fields.
+        ASSERT_TRUE(records.read(line + ",\"x\"\n", sink));
+        EXPECT_EQ(sink.count, 14u);
+        EXPECT_EQ(sink.fields.size(), 14u);
+    }
 }
 
 TEST(CsvRecordsTest, TheSinkStopsTheReading) {

@@ -41,7 +41,11 @@ TEST(DrawFieldsTest, DatesInThePublishedForms) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(parseDrawDate(c.text), c.date);
+        DrawDate date;
+        EXPECT_EQ(parseDrawDate(c.text, date), c.date.has_value());
+        if (c.date) {
+            EXPECT_EQ(date, *c.date);
+        }
     }
     EXPECT_EQ(dateText(DrawDate{2002, 9, 11}), "2002-09-11");
     EXPECT_EQ(monthDayNumber(DrawDate{2024, 2, 29}), 229);
@@ -50,31 +54,20 @@ TEST(DrawFieldsTest, DatesInThePublishedForms) {
 TEST(DrawFieldsTest, DrawsTogetherOrApart) {
     const struct {
         const char* text;
-        std::optional<int> draw;
+        int draw;
     } cases[] = {
-        {"911", 911},
-        {"002", 2},
-        {" 000 ", 0},
-        {"9-1-1", 911},
-        {"9 1 1", 911},
-        {"0\t0  2", 2},
-        {"11", std::nullopt},
-        {"9111", std::nullopt},
-        {"9-1 1", std::nullopt},
-        {"9--1-1", std::nullopt},
-        {"9-1-", std::nullopt},
-        {"9 1 1 1", std::nullopt},
-        {"91-1", std::nullopt},
-        {"a11", std::nullopt},
-        {"", std::nullopt},
+        {"911", 911},        {"002", 2},           {" 000 ", 0},       {"9-1-1", 911},
+        {"9 1 1", 911},      {"0\t0  2", 2},       {"11", noNumber},   {"9111", noNumber},
+        {"9-1 1", noNumber}, {"9--1-1", noNumber}, {"9-1-", noNumber}, {"9 1 1 1", noNumber},
+        {"91-1", noNumber},  {"a11", noNumber},    {"", noNumber},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(parseDraw(c.text), c.draw);
     }
     EXPECT_EQ(parseSmallNumber(" 12 ", 2), 12);
-    EXPECT_EQ(parseSmallNumber("123", 2), std::nullopt);
-    EXPECT_EQ(parseSmallNumber("", 2), std::nullopt);
+    EXPECT_EQ(parseSmallNumber("123", 2), noNumber);
+    EXPECT_EQ(parseSmallNumber("", 2), noNumber);
 }
 
 }  // namespace
