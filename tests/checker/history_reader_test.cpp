@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/history_files.h"
+#include "support/published_histories.h"
 
 namespace kelvodrum {
 namespace {
