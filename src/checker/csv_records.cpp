@@ -116,6 +116,7 @@ bool CsvRecords::readPiece(std::string_view bytes, CsvRecordSink& sink) {
             inRecord_ = true;
             state_ = FieldState::start;
             recordLine_ = line_;
+            recordSize_ = 0;
         }
         at = continueRecord(bytes, at, sink);
         if (at == stopped) return false;
@@ -170,7 +171,10 @@ std::size_t CsvRecords::splitLine(std::string_view bytes, std::size_t at) {
 std::size_t CsvRecords::continueRecord(std::string_view bytes, std::size_t at, CsvRecordSink& sink) {
     for (; at < bytes.size(); ++at) {
         const char byte = bytes[at];
-        if (recordBytes_.size() >= csvRecordByteLimit) {
+        // Every byte counts, as on a line split whole, but the LF that ends
+        // the record.
+        const bool endsRecord = byte == '\n' && state_ != FieldState::quoted;
+        if (!endsRecord && recordSize_++ == csvRecordByteLimit) {
             failWith(CsvFault::recordTooLong, recordLine_);
             return stopped;
         }

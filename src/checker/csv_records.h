@@ -34,7 +34,7 @@ enum class CsvFault {
     quoteInUnquotedField,   // ab"c
     textAfterClosingQuote,  // "ab"c
     unclosedQuote,          // "ab... to the end of the input
-    recordTooLong,          // more than csvRecordByteLimit bytes
+    recordTooLong,          // more than csvRecordByteLimit bytes before its LF
 };
 
 // The most bytes one record may hold: far more than any draw history's
@@ -95,6 +95,8 @@ private:
     FieldState state_ = FieldState::start;
     bool carriageReturn_ = false;
     std::string recordBytes_;
+    // Its bytes so far, quotes, commas and line ends within it included.
+    std::size_t recordSize_ = 0;
     std::vector<std::size_t> fieldEnds_;
     std::uint64_t recordLine_ = 0;
     std::uint64_t quoteLine_ = 0;

@@ -91,8 +91,12 @@ TEST(CsvRecordsTest, ARecordPastTheLimitIsAFaultWithoutItsBytes) {
     const Split whole = split(longLine, SIZE_MAX);
     EXPECT_EQ(whole.fault, CsvFault::recordTooLong);
     EXPECT_EQ(whole.faultLine, 2u);
-    EXPECT_EQ(split("a\n" + std::string(csvRecordByteLimit + 1, 'x') + "\n", SIZE_MAX).fault,
-              CsvFault::recordTooLong);
+    // Exactly at the limit, its LF aside, a line is read whole or in pieces.
+    for (const std::size_t pieceSize : {std::size_t{65536}, SIZE_MAX}) {
+        EXPECT_EQ(split(std::string(csvRecordByteLimit - 1, 'x') + "\r\n", pieceSize).records.size(), 1u);
+        EXPECT_EQ(split(std::string(csvRecordByteLimit, 'x') + "\r\n", pieceSize).fault,
+                  CsvFault::recordTooLong);
+    }
 }
 
 TEST(CsvRecordsTest, FieldsPastThoseKeptAreCountedOnly) {
