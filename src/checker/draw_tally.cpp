@@ -6,7 +6,7 @@ namespace kelvodrum {
 
 namespace {
 
-constexpr int yearCount = lastHistoryYear - firstHistoryYear + 1;
+constexpr std::size_t yearCount = lastHistoryYear - firstHistoryYear + 1;
 
 int yearIndexOf(const DrawDate& date) { return date.year - firstHistoryYear; }
 
@@ -34,13 +34,14 @@ std::optional<std::size_t> DrawTally::drawTime(std::string_view name) {
     if (known != names_.end()) return static_cast<std::size_t>(known - names_.begin());
     if (names_.size() == drawTimeLimit) return std::nullopt;
     names_.emplace_back(name);
-    tables_.emplace_back(yearCount);
+    years_.resize(years_.size() + yearCount);
     return names_.size() - 1;
 }
 
 DrawTally::Outcome DrawTally::add(std::size_t drawTime, const DrawDate& date, int draw,
                                   const DrawPlace& place) {
-    std::unique_ptr<YearSlots>& year = tables_[drawTime][static_cast<std::size_t>(yearIndexOf(date))];
+    std::unique_ptr<YearSlots>& year =
+        years_[drawTime * yearCount + static_cast<std::size_t>(yearIndexOf(date))];
     if (!year) year = std::make_unique<YearSlots>();
     const std::size_t day = dayIndexOf(date);
     std::uint16_t& drawAfter = year->drawAfter[day];
@@ -63,12 +64,12 @@ std::pair<int, DrawPlace> DrawTally::kept(std::size_t drawTime, const DrawDate& 
 }
 
 const DrawTally::YearSlots* DrawTally::yearOf(std::size_t drawTime, int yearIndex) const {
-    return tables_[drawTime][static_cast<std::size_t>(yearIndex)].get();
+    return years_[drawTime * yearCount + static_cast<std::size_t>(yearIndex)].get();
 }
 
 DrawCounts DrawTally::counts(std::size_t drawTime) const {
     DrawCounts counts;
-    for (int yearIndex = 0; yearIndex < yearCount; ++yearIndex) {
+    for (int yearIndex = 0; yearIndex < static_cast<int>(yearCount); ++yearIndex) {
         const YearSlots* year = yearOf(drawTime, yearIndex);
         if (year == nullptr) continue;
         for (std::size_t day = 0; day < daySlots; ++day) {
@@ -100,7 +101,7 @@ DrawCounts DrawTally::allCounts() const {
 std::vector<HistoryHit> DrawTally::hits() const {
     std::vector<HistoryHit> hits;
     constexpr std::size_t eligibleDays = 9 * 31;
-    for (int yearIndex = 0; yearIndex < yearCount; ++yearIndex) {
+    for (int yearIndex = 0; yearIndex < static_cast<int>(yearCount); ++yearIndex) {
         for (std::size_t day = 0; day < eligibleDays; ++day) {
             const DrawDate date = dateOf(yearIndex, day);
             for (std::size_t drawTime = 0; drawTime < names_.size(); ++drawTime) {

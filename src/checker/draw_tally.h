@@ -99,13 +99,14 @@ private:
         std::array<std::uint16_t, daySlots> drawAfter{};
         std::array<DrawPlace, daySlots> places{};
     };
-    using Years = std::vector<std::unique_ptr<YearSlots>>;
 
     // The year's slots of the draw time; nullptr before its first draw.
     const YearSlots* yearOf(std::size_t drawTime, int yearIndex) const;
 
     std::vector<std::string> names_;
-    std::vector<Years> tables_;
+    // The years of every draw time in one table, those of draw time t from
+    // t x 300 on.
+    std::vector<std::unique_ptr<YearSlots>> years_;
     std::int64_t repeated_ = 0;
 };
 
