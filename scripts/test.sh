@@ -2,9 +2,9 @@
 # Builds and runs every test: the format check, the unit and end-to-end
 # tests, the Debian package check, the same tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the fuzz targets (output-file reader, its
-# regular lines against the exact reader, key decoder, screen) for a bounded
-# time each, and the unit tests built for arm64 and for big-endian s390x and
-# run under qemu-user.
+# regular lines against the exact reader, key decoder, screen, draw-history
+# reader whole against in pieces) for a bounded time each, and the unit tests
+# built for arm64 and for big-endian s390x and run under qemu-user.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -63,11 +63,13 @@ fuzz() {
 step "Build the fuzz targets"
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DKELVODRUM_BUILD_FUZZERS=ON -DKELVODRUM_BUILD_TESTS=OFF \
     -DKELVODRUM_WARNINGS_AS_ERRORS=ON >/dev/null
-cmake --build build/fuzz -j "$jobs" --target output_file_reader_fuzz regular_lines_fuzz key_decoder_fuzz screen_fuzz
+cmake --build build/fuzz -j "$jobs" --target output_file_reader_fuzz regular_lines_fuzz key_decoder_fuzz screen_fuzz \
+    history_reader_fuzz
 fuzz output_file_reader_fuzz 60 fuzz/corpus
 fuzz regular_lines_fuzz 45 fuzz/regular_lines_corpus
 fuzz key_decoder_fuzz 30 -dict=fuzz/key_decoder.dict
 fuzz screen_fuzz 30
+fuzz history_reader_fuzz 30 fuzz/history_corpus
 
 # The program and its unit tests for another architecture, built with
 # Debian's cross compiler and run under qemu-user (the toolchain file names

@@ -37,6 +37,9 @@ constexpr std::int64_t maxYears = std::numeric_limits<std::int32_t>::max() / day
 // Long options without a short form.
 constexpr int atOption = 256;
 constexpr int seedOption = 257;
+constexpr int dateColumnOption = 258;
+constexpr int drawColumnOption = 259;
+constexpr int csvOption = 260;
 
 CommandLine usageError(std::string problem) {
     CommandLine line;
@@ -168,6 +171,52 @@ CommandLine parseCheck(int argc, char** argv) {
     return line;
 }
 
+CommandLine parseHistory(int argc, char** argv) {
+    static const option longOptions[] = {
+        {"date-column", required_argument, nullptr, dateColumnOption},
+        {"draw-column", required_argument, nullptr, drawColumnOption},
+        {"csv", no_argument, nullptr, csvOption},
+        {"quiet", no_argument, nullptr, 'q'},
+        {"help", no_argument, nullptr, 'h'},
+        {nullptr, 0, nullptr, 0},
+    };
+    CommandLine line;
+    line.command = Command::history;
+    HistoryOptions& options = line.history;
+    restartOptionScan();
+    for (int result; (result = getopt_long(argc, argv, ":qh", longOptions, nullptr)) != -1;) {
+        switch (result) {
+            case dateColumnOption:
+            case drawColumnOption: {
+                const std::string name = optarg;
+                const bool date = result == dateColumnOption;
+                if (name.empty())
+                    return usageError(std::string(date ? "--date-column" : "--draw-column") +
+                                      " needs a column's name");
+                if (date) {
+                    options.dateColumn = name;
+                } else {
+                    options.drawColumns.push_back(name);
+                }
+                break;
+            }
+            case csvOption:
+                options.csv = true;
+                break;
+            case 'q':
+                options.quiet = true;
+                break;
+            case 'h':
+                return helpAsked();
+            default:
+                return optionError(result, argv, longOptions);
+        }
+    }
+    if (optind >= argc) return usageError("history needs a FILE to read (- for standard input)");
+    options.files.assign(argv + optind, argv + argc);
+    return line;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(int argc, char** argv) {
@@ -196,6 +245,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
     char** commandArgv = argv + optind;
     if (command == "generate") return parseGenerate(commandArgc, commandArgv);
     if (command == "check") return parseCheck(commandArgc, commandArgv);
+    if (command == "history") return parseHistory(commandArgc, commandArgv);
     return usageError("unknown command " + quotedText(command));
 }
 
@@ -237,6 +287,8 @@ std::string_view usageText() {
     return "Usage: kelvodrum                        the full-screen program\n"
            "       kelvodrum generate [-q] [-y N] [--at 'YYYY-MM-DD HH:MM:SS[.mmm]' | --seed N] [FILE]\n"
            "       kelvodrum check [-q] [FILE [REPORT]]\n"
+           "       kelvodrum history [-q] [--csv] [--date-column NAME]\n"
+           "                         [--draw-column NAME]... FILE...\n"
            "       kelvodrum -h | --help\n"
            "       kelvodrum -V | --version\n"
            "\n"
@@ -254,6 +306,17 @@ std::string_view usageText() {
            "FILE and REPORT are used exactly as given. A FILE of - is standard output for\n"
            "generate and standard input for check, a REPORT of - standard output; the\n"
            "summary then goes to standard error.\n"
+           "\n"
+           "history reads published pick-3 draw histories (New York's CSV export, Texas's\n"
+           "rows, lines of a date and a draw; - is standard input) and reports by draw\n"
+           "time the draws that equal their date, the hits a fair draw gives on average\n"
+           "and the chance of at least as many, then every hit:\n"
+           "      --csv                           the hits alone, as CSV\n"
+           "      --date-column NAME              the date column of another header\n"
+           "      --draw-column NAME              a draw column of another header, once\n"
+           "                                      for each draw time\n"
+           "  -q, --quiet                         no progress line and no note of\n"
+           "                                      repeated draws\n"
            "\n"
            "Exit status: 0 done, 1 a file error, 2 a usage error. Ctrl+C, SIGTERM and\n"
            "SIGHUP stop generate once the year being written is complete; it then ends\n"

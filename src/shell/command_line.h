@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "generator/clock_seed.h"
 
@@ -32,13 +33,29 @@ struct CheckOptions {
     bool quiet = false;
 };
 
-enum class Command { fullScreen, help, version, generate, check, usageError };
+// What `kelvodrum history` was asked to do.
+struct HistoryOptions {
+    // The files as given, "-" for standard input; at least one.
+    std::vector<std::string> files;
+    // The columns of a header the program does not know: the date's and
+    // one for each draw time.
+    std::optional<std::string> dateColumn;
+    std::vector<std::string> drawColumns;
+    // The hits alone, as CSV, instead of the report.
+    bool csv = false;
+    // No progress line and no note of repeated draws; errors are still
+    // reported.
+    bool quiet = false;
+};
+
+enum class Command { fullScreen, help, version, generate, check, history, usageError };
 
 // The parsed command line. For usageError, `problem` says what is wrong.
 struct CommandLine {
     Command command = Command::fullScreen;
     GenerateOptions generate;
     CheckOptions check;
+    HistoryOptions history;
     std::string problem;
 };
 

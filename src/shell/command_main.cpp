@@ -11,6 +11,7 @@
 #include "shell/command_line.h"
 #include "shell/command_signals.h"
 #include "shell/generate_command.h"
+#include "shell/history_command.h"
 #include "shell/shown_name.h"
 
 namespace kelvodrum {
@@ -100,6 +101,9 @@ int runCommandLine(int argc, char** argv) {
         case Command::check:
             prepareFileSignals();
             return exitStatus(runCheckCommand(line.check, stdout, stderr));
+        case Command::history:
+            prepareFileSignals();
+            return exitStatus(runHistoryCommand(line.history, stdout, stderr));
         case Command::fullScreen:
         case Command::usageError:
             break;

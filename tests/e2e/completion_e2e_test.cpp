@@ -36,6 +36,9 @@ TEST(CompletionE2eTest, TabCompletesCommandsOptionsAndFileNames) {
         {"kelvodrum generate -y 3 --ye\t", "kelvodrum generate -y 3 --years "},
         {"kelvodrum ch\t", "kelvodrum check "},
         {"kelvodrum check dr\t", "kelvodrum check draws\\ of\\ 2002.DAT "},
+        {"kelvodrum hi\t", "kelvodrum history "},
+        {"kelvodrum history --dr\t", "kelvodrum history --draw-column "},
+        {"kelvodrum history --csv dr\t", "kelvodrum history --csv draws\\ of\\ 2002.DAT "},
         {"kelvodrum --v\t", "kelvodrum --version "},
     };
     const std::string emptyLine = "$ " + std::string(78, ' ');

@@ -108,6 +108,40 @@ TEST(CommandLineTest, CheckTakesUpToTwoNames) {
     EXPECT_EQ(streams.check.reportFile, "-");
 }
 
+TEST(CommandLineTest, HistoryTakesFilesAndTheColumnsOfAnotherHeader) {
+    const CommandLine line = parse({"history", "ny.csv", "--draw-column", "Midday", "-", "--date-column=When",
+                                    "-q", "--csv", "--draw-column=Evening", "--", "--odd.csv"});
+    ASSERT_EQ(line.command, Command::history);
+    EXPECT_EQ(line.history.files, (std::vector<std::string>{"ny.csv", "-", "--odd.csv"}));
+    EXPECT_EQ(line.history.dateColumn, "When");
+    EXPECT_EQ(line.history.drawColumns, (std::vector<std::string>{"Midday", "Evening"}));
+    EXPECT_TRUE(line.history.quiet);
+    EXPECT_TRUE(line.history.csv);
+    const CommandLine plain = parse({"history", "a.csv"});
+    EXPECT_FALSE(plain.history.quiet || plain.history.csv || plain.history.dateColumn);
+    EXPECT_TRUE(plain.history.drawColumns.empty());
+
+    const struct {
+        std::vector<std::string> arguments;
+        std::string problem;
+    } errors[] = {
+        {{"history"}, "history needs a FILE to read (- for standard input)"},
+        {{"history", "-q"}, "history needs a FILE to read (- for standard input)"},
+        {{"history", "--date-column="}, "--date-column needs a column's name"},
+        {{"history", "--draw-column", "", "a"}, "--draw-column needs a column's name"},
+        {{"history", "--draw-column"}, "option '--draw-column' needs a value"},
+        {{"history", "--csv=yes", "a"}, "option '--csv' takes no value"},
+        {{"history", "--years", "2", "a"}, "unknown option '--years'"},
+    };
+    for (const auto& c : errors) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const CommandLine error = parse(c.arguments);
+        EXPECT_EQ(error.command, Command::usageError);
+        EXPECT_EQ(error.problem, c.problem);
+    }
+    EXPECT_EQ(parse({"history", "-h"}).command, Command::help);
+}
+
 TEST(CommandLineTest, QuietInEitherFormForBothCommands) {
     EXPECT_FALSE(parse({"generate"}).generate.quiet);
     EXPECT_FALSE(parse({"check"}).check.quiet);
