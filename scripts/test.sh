@@ -3,8 +3,8 @@
 # tests, the Debian package check, the same tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the fuzz targets (output-file reader, its
 # regular lines against the exact reader, key decoder, screen) for a bounded
-# time each, and the unit tests built for arm64 and for big-endian s390x and
-# run under qemu-user.
+# time each, and the unit tests built for arm64, big-endian s390x and 32-bit
+# armhf and run under qemu-user.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -71,20 +71,25 @@ fuzz screen_fuzz 30
 
 # The program and its unit tests for another architecture, built with
 # Debian's cross compiler and run under qemu-user (the toolchain file names
-# the emulator). The tests link MPFR and GMP of that architecture statically,
-# from Debian's packages unpacked into the build folder. -O2 rather than -O3:
-# GCC 12 warns falsely (-Wrestrict) inside std::string at -O3.
+# the emulator): 64-bit arm64, big-endian s390x, and 32-bit armhf, where a
+# size_t and a long are 32 bits while file offsets and times stay 64. The
+# tests link MPFR and GMP of that architecture statically, from Debian's
+# packages unpacked into the build folder. -O2 rather than -O3: GCC 12 warns
+# falsely (-Wrestrict) inside std::string at -O3.
+#
+#   cross_test <Debian architecture> <GNU triple of cmake/toolchains>
 cross_test() {
-    local target="$1" debian_arch="$2" folder="build/cross/$1"
-    step "Cross build for $target (warnings are errors)"
+    local debian_arch="$1" triple="$2" folder="build/cross/$1"
+    step "Cross build for $debian_arch (warnings are errors)"
     scripts/ensure-packages.sh --unpack "$debian_arch" "$folder/target-packages" libmpfr-dev libgmp-dev
-    cmake -S . -B "$folder" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$target-linux-gnu.cmake" \
+    cmake -S . -B "$folder" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$triple.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DKELVODRUM_WARNINGS_AS_ERRORS=ON \
         -DKELVODRUM_BUILD_TESTS=ON -DKELVODRUM_TARGET_PACKAGES="$root/$folder/target-packages" >/dev/null
     cmake --build "$folder" -j "$jobs"
-    step "Unit tests on $target under qemu-user"
+    step "Unit tests on $debian_arch under qemu-user"
     ctest --test-dir "$folder" --output-on-failure --no-tests=error -j "$jobs"
     grep -h -A1 ': Skipped$' "$folder/Testing/Temporary/LastTest.log" || true
 }
-cross_test aarch64 arm64
-cross_test s390x s390x
+cross_test arm64 aarch64-linux-gnu
+cross_test s390x s390x-linux-gnu
+cross_test armhf arm-linux-gnueabihf
