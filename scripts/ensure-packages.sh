@@ -71,6 +71,13 @@ build_dependencies() {
             *) exit 2 ;;
         esac
     done
+    # dpkg's own check of what is installed answers in a tenth of a second;
+    # apt, which takes seconds to load its lists, is asked only when
+    # something is missing.
+    if [ "$lists_stale" = no ] && command -v dpkg-checkbuilddeps >/dev/null &&
+        dpkg-checkbuilddeps "${options[@]}" "$root/debian/control" >/dev/null 2>&1; then
+        return 0
+    fi
     # What apt-get would install; it works without root too.
     local plan status=0
     plan="$(apt-get -s build-dep "${options[@]}" "$root/" 2>&1)" || status=$?
