@@ -12,7 +12,9 @@
 # - the package cross-built for arm64 (nocheck): its program, under
 #   qemu-user, writes the same bytes as the amd64 one;
 # - as root: installing it, its autopkgtest (debian/tests) with the null
-#   runner, its manual through man and apropos, and purging it.
+#   runner, its manual through man and apropos, and purging it while another
+#   program holds dpkg's lock for a while, as unattended upgrades do: every
+#   install and removal waits for that lock (scripts/dpkg-lock.sh).
 #
 #   package_test.sh [parallel jobs]
 #
@@ -23,10 +25,12 @@ set -euo pipefail
 source_root="$(cd "$(dirname "$0")/../.." && pwd)"
 jobs="${1:-$(nproc)}"
 started=$SECONDS
+source "$source_root/scripts/dpkg-lock.sh"
 
 missing=()
 for tool in dpkg-buildpackage dpkg-deb dpkg-parsechangelog dpkg-source dh lintian hardening-check readelf \
-    script groff mandoc man lexgrog mandb apropos git xz autopkgtest aarch64-linux-gnu-g++ qemu-aarch64; do
+    script groff mandoc man lexgrog mandb apropos git xz autopkgtest lslocks python3 aarch64-linux-gnu-g++ \
+    qemu-aarch64; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 # The cross build's dpkg-shlibdeps reads the arm64 C++ runtime's shlibs files.
@@ -41,7 +45,7 @@ scratch="$(mktemp -d "${TMPDIR:-/tmp}/kelvodrum-package-XXXXXX")"
 installed_here=no
 cleanup() {
     if [ "$installed_here" = yes ]; then
-        dpkg --purge kelvodrum >/dev/null 2>&1 || echo "WARNING: could not purge kelvodrum again" >&2
+        apt_get_waiting purge -y kelvodrum >/dev/null 2>&1 || echo "WARNING: could not purge kelvodrum again" >&2
     fi
     rm -rf "$scratch"
 }
@@ -289,8 +293,9 @@ echo "arm64 under qemu: the autopkgtest's cases pass, and $same_bytes more runs 
 
 # --- Installed, its autopkgtest, found, and purged: root only
 if [ "$(id -u)" -ne 0 ]; then
-    echo "SKIPPED (needs root): installing with dpkg -i, the autopkgtest with the null runner (it installs" \
-        "the package here), man 6 kelvodrum and apropos on the installed manual, and dpkg --purge; they run" \
+    echo "SKIPPED (needs root): installing with apt-get, the autopkgtest with the null runner (it installs" \
+        "the package here), man 6 kelvodrum and apropos on the installed manual, and purging it while dpkg's" \
+        "lock is held; they run" \
         "when the test command runs as root. The autopkgtest's cases run with the program from the package's" \
         "files instead."
     run_package_tests "$extracted_program"
@@ -303,10 +308,7 @@ else
             "this check installs and purges its own build, so remove it first: dpkg --purge kelvodrum"
     fi
     installed_here=yes
-    dpkg -i "$deb" >"$scratch/install.log" 2>&1 || {
-        cat "$scratch/install.log" >&2
-        stop "dpkg -i $(basename "$deb") failed"
-    }
+    apt_get_waiting install -y --no-install-recommends "$deb" || stop "apt-get install $(basename "$deb") failed"
     mapfile -t package_files < <(dpkg -L kelvodrum)
     [ -x /usr/games/kelvodrum ] || fail "/usr/games/kelvodrum is not installed"
 
@@ -314,7 +316,14 @@ else
     # machine itself (the null runner), with the source package and the
     # package just built.
     autopkgtest_status=0
-    autopkgtest --output-dir "$scratch/autopkgtest" "$dsc" "$deb" -- null >"$scratch/autopkgtest.log" 2>&1 ||
+    # Its own apt-get waits for dpkg's lock too, told through APT_CONFIG (read
+    # before apt's other configuration files; one given already is kept).
+    {
+        [ -z "${APT_CONFIG:-}" ] || echo "#include \"$APT_CONFIG\";"
+        echo "DPkg::Lock::Timeout \"$dpkg_lock_wait\";"
+    } >"$scratch/apt.conf"
+    APT_CONFIG="$scratch/apt.conf" autopkgtest --output-dir "$scratch/autopkgtest" "$dsc" "$deb" -- null \
+        >"$scratch/autopkgtest.log" 2>&1 ||
         autopkgtest_status=$?
     echo "autopkgtest $(basename "$dsc") $(basename "$deb") -- null: status $autopkgtest_status"
     sed 's/^/  /' "$scratch/autopkgtest/summary" 2>/dev/null || true
@@ -328,10 +337,28 @@ else
     mandb -q || fail "mandb could not update the manual index"
     apropos lottery 2>/dev/null | grep -q '^kelvodrum (6)' || fail "apropos lottery does not find kelvodrum (6)"
 
-    dpkg --purge kelvodrum >"$scratch/purge.log" 2>&1 || {
+    # Another program takes dpkg's lock for a few seconds just before the
+    # purge, as unattended upgrades do on a real machine: the purge waits
+    # for it and says so.
+    lock_taken="$scratch/lock-taken"
+    python3 -c 'import fcntl, sys, time
+lock = open("/var/lib/dpkg/lock-frontend", "a")
+fcntl.lockf(lock, fcntl.LOCK_EX)
+open(sys.argv[1], "w").close()
+time.sleep(3)' "$lock_taken" &
+    lock_holder=$!
+    until [ -e "$lock_taken" ]; do
+        kill -0 "$lock_holder" 2>/dev/null || stop "python3 could not take dpkg's lock to hold it"
+        sleep 0.1
+    done
+    apt_get_waiting purge -y kelvodrum 2>"$scratch/purge.log" || {
         cat "$scratch/purge.log" >&2
-        stop "dpkg --purge kelvodrum failed"
+        stop "apt-get purge kelvodrum failed"
     }
+    wait "$lock_holder" || fail "the program that held dpkg's lock failed"
+    grep -q "^Waiting up to $dpkg_lock_wait s for dpkg's lock.*python3" "$scratch/purge.log" ||
+        fail "the purge did not say that it waited for dpkg's lock: $(cat "$scratch/purge.log")"
+    echo "purged after waiting for dpkg's lock: $(head -1 "$scratch/purge.log")"
     installed_here=no
     [ -z "$(package_state)" ] || fail "dpkg still knows kelvodrum after the purge: $(package_state)"
     for path in "${package_files[@]}"; do
