@@ -13,9 +13,10 @@ jobs="$(nproc)"
 # Every Debian package the build, the tests and the tools below need, as
 # debian/control declares them.
 scripts/ensure-packages.sh -P pkg.kelvodrum.tools
-# The arm64 C++ runtime and the C library under it, whose shlibs files
-# dpkg-shlibdeps reads when the package check cross-builds the package.
-scripts/ensure-packages.sh libstdc++6:arm64
+# What the package check's cross builds of the package need, from the same
+# Build-Depends as a cross build anywhere.
+scripts/ensure-packages.sh -a arm64 -P nocheck
+scripts/ensure-packages.sh -a armhf -P nocheck
 
 step() { printf '\n==== %s\n' "$*"; }
 

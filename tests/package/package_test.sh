@@ -9,8 +9,9 @@
 #   below, hardening-check on the program;
 # - its control fields and files, one version in the package, the manual,
 #   CMake and the program, the manual clean for mandoc -Tlint and groff -ww;
-# - the package cross-built for arm64 (nocheck): its program, under
-#   qemu-user, writes the same bytes as the amd64 one;
+# - the package cross-built for 64-bit arm64 and 32-bit armhf (nocheck), on
+#   a machine set up from the Build-Depends (apt-get build-dep -a ARCH): its
+#   program, under qemu-user, writes the same bytes as the amd64 one;
 # - as root: installing it, its autopkgtest (debian/tests) with the null
 #   runner, its manual through man and apropos, and purging it while another
 #   program holds dpkg's lock for a while, as unattended upgrades do: every
@@ -27,15 +28,26 @@ jobs="${1:-$(nproc)}"
 started=$SECONDS
 source "$source_root/scripts/dpkg-lock.sh"
 
+# The architectures the package is cross-built for, each with its GNU triple
+# and its emulator.
+cross_architectures=(arm64 armhf)
+declare -A cross_triple=([arm64]=aarch64-linux-gnu [armhf]=arm-linux-gnueabihf)
+declare -A cross_emulator=([arm64]=qemu-aarch64 [armhf]=qemu-arm)
+
 missing=()
 for tool in dpkg-buildpackage dpkg-deb dpkg-parsechangelog dpkg-source dh lintian hardening-check readelf \
-    script groff mandoc man lexgrog mandb apropos git xz autopkgtest lslocks python3 aarch64-linux-gnu-g++ \
-    qemu-aarch64; do
+    script groff mandoc man lexgrog mandb apropos git xz autopkgtest lslocks python3; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
-# The cross build's dpkg-shlibdeps reads the arm64 C++ runtime's shlibs files.
-dpkg-query -W -f='${Status}' libstdc++6:arm64 2>/dev/null | grep -q 'install ok installed' ||
-    missing+=("libstdc++6:arm64")
+for cross_arch in "${cross_architectures[@]}"; do
+    for tool in "${cross_triple[$cross_arch]}-g++" "${cross_emulator[$cross_arch]}"; do
+        command -v "$tool" >/dev/null || missing+=("$tool")
+    done
+    # The Build-Depends of a cross build, among them the C++ runtime of that
+    # architecture, whose shlibs file dh_shlibdeps reads.
+    dpkg-checkbuilddeps -a "$cross_arch" -P nocheck "$source_root/debian/control" >/dev/null 2>&1 ||
+        missing+=("the Build-Depends of a cross build for $cross_arch")
+done
 if [ ${#missing[@]} -ne 0 ]; then
     echo "FAIL: the package check cannot run without: ${missing[*]} (scripts/test.sh installs them)" >&2
     exit 1
@@ -123,23 +135,30 @@ else
     done
 fi
 
-# --- The package cross-built for arm64, without its tests, which could not
-# run here
-cross="$scratch/arm64"
-copy_sources "$cross/kelvodrum-$upstream_version"
-build_package "$cross/kelvodrum-$upstream_version" "$scratch/arm64.log" nocheck -b -a arm64 -Pnocheck
-cross_deb="$cross/kelvodrum_${version}_arm64.deb"
-cross_changes="$cross/kelvodrum_${version}_arm64.changes"
-[ -f "$cross_deb" ] && [ -f "$cross_changes" ] || stop "no $(basename "$cross_deb"); built: $(ls "$cross")"
-[ "$(dpkg-deb -f "$cross_deb" Architecture)" = arm64 ] || fail "$(basename "$cross_deb") is not for arm64"
-echo "cross-built: $(basename "$cross_deb"), Depends: $(dpkg-deb -f "$cross_deb" Depends)"
+# --- The package cross-built for each architecture, without its tests,
+# which could not run here
+declare -A cross_deb cross_changes
+for cross_arch in "${cross_architectures[@]}"; do
+    cross="$scratch/$cross_arch"
+    copy_sources "$cross/kelvodrum-$upstream_version"
+    build_package "$cross/kelvodrum-$upstream_version" "$scratch/$cross_arch.log" nocheck \
+        -b -a "$cross_arch" -Pnocheck
+    cross_deb[$cross_arch]="$cross/kelvodrum_${version}_$cross_arch.deb"
+    cross_changes[$cross_arch]="$cross/kelvodrum_${version}_$cross_arch.changes"
+    [ -f "${cross_deb[$cross_arch]}" ] && [ -f "${cross_changes[$cross_arch]}" ] ||
+        stop "no $(basename "${cross_deb[$cross_arch]}"); built: $(ls "$cross")"
+    [ "$(dpkg-deb -f "${cross_deb[$cross_arch]}" Architecture)" = "$cross_arch" ] ||
+        fail "$(basename "${cross_deb[$cross_arch]}") is not for $cross_arch"
+    echo "cross-built: $(basename "${cross_deb[$cross_arch]}")," \
+        "Depends: $(dpkg-deb -f "${cross_deb[$cross_arch]}" Depends)"
+done
 
 # --- lintian on the source package, the binary packages and the .buildinfo
 # of both architectures, every tag shown; any tag fails, save the overrides
 # below, whose reasons are in the files
 lintian_options=(--pedantic --display-info --display-experimental --fail-on error,warning,info,pedantic,experimental)
 [ "$(id -u)" -ne 0 ] || lintian_options+=(--allow-root)
-for checked in "$changes" "$cross_changes"; do
+for checked in "$changes" "${cross_changes[@]}"; do
     echo "lintian ${lintian_options[*]} $(basename "$checked"):"
     lintian_status=0
     lintian_output="$(lintian "${lintian_options[@]}" "$checked" 2>&1)" || lintian_status=$?
@@ -250,46 +269,50 @@ run_package_tests() {
     done
 }
 
-# --- The arm64 program under qemu-user: the autopkgtest's cases against the
-# same expected files, and the same bytes as the amd64 program for more seeds
-# and clock readings
-cross_root="$scratch/arm64-root"
-dpkg -x "$cross_deb" "$cross_root"
-cross_program="$scratch/kelvodrum-arm64"
-# The libraries of the cross compiler's tree first, as in the cross-built
-# unit tests (cmake/toolchains/debian-cross.cmake).
-printf '#!/bin/sh\nexec qemu-aarch64 -L /usr/aarch64-linux-gnu -E LD_LIBRARY_PATH=/lib %q "$@"\n' \
-    "$cross_root/usr/games/kelvodrum" >"$cross_program"
-chmod +x "$cross_program"
-run_package_tests "$cross_program"
-same_bytes=0
-while IFS='|' read -r -a arguments; do
-    for side in amd64 arm64; do
-        mkdir -p "$scratch/same/$side"
-        program="$extracted_program"
-        [ "$side" = amd64 ] || program="$cross_program"
-        (cd "$scratch/same/$side" && "$program" generate "${arguments[@]}" years.DAT >summary &&
-            "$program" check years.DAT report.chk >>summary) || fail "$side: generate ${arguments[*]} failed"
-    done
-    if diff -r "$scratch/same/amd64" "$scratch/same/arm64" >/dev/null; then
-        same_bytes=$((same_bytes + 1))
-    else
-        fail "generate ${arguments[*]}: the arm64 program writes other bytes than the amd64 one"
-    fi
-    rm -rf "$scratch/same"
-done <<'CASES'
+# --- Each cross-built program under qemu-user: the autopkgtest's cases
+# against the same expected files, and the same bytes as the amd64 program
+# for more seeds and clock readings (on 32-bit armhf too, past 2038 and 2106)
+for cross_arch in "${cross_architectures[@]}"; do
+    cross_root="$scratch/$cross_arch-root"
+    dpkg -x "${cross_deb[$cross_arch]}" "$cross_root"
+    cross_program="$scratch/kelvodrum-$cross_arch"
+    # The libraries of the cross compiler's tree first, as in the cross-built
+    # unit tests (cmake/toolchains/debian-cross.cmake).
+    printf '#!/bin/sh\nexec %s -L /usr/%s -E LD_LIBRARY_PATH=/lib %q "$@"\n' "${cross_emulator[$cross_arch]}" \
+        "${cross_triple[$cross_arch]}" "$cross_root/usr/games/kelvodrum" >"$cross_program"
+    chmod +x "$cross_program"
+    run_package_tests "$cross_program"
+    same_bytes=0
+    while IFS='|' read -r -a arguments; do
+        for side in amd64 "$cross_arch"; do
+            mkdir -p "$scratch/same/$side"
+            program="$extracted_program"
+            [ "$side" = amd64 ] || program="$cross_program"
+            (cd "$scratch/same/$side" && "$program" generate "${arguments[@]}" years.DAT >summary &&
+                "$program" check years.DAT report.chk >>summary) || fail "$side: generate ${arguments[*]} failed"
+        done
+        if diff -r "$scratch/same/amd64" "$scratch/same/$cross_arch" >/dev/null; then
+            same_bytes=$((same_bytes + 1))
+        else
+            fail "generate ${arguments[*]}: the $cross_arch program writes other bytes than the amd64 one"
+        fi
+        rm -rf "$scratch/same"
+    done <<'CASES'
 --seed|0
 --seed|2147483647
+--seed|-2147483648
 --years|2|--seed|-1
 --at|2000-02-29 00:00:00.001
 --at|2002-09-11 09:11:00.911
 --at|2024-12-31 23:59:59.999
 --at|1970-01-01 00:00:00
 --at|2038-01-19 03:14:08.500
+--at|2106-02-07 06:28:16.250
 --at|2107-06-15 12:34:56.789
 CASES
-echo "arm64 under qemu: the autopkgtest's cases pass, and $same_bytes more runs of generate and check" \
-    "write the same bytes as on amd64"
+    echo "$cross_arch under qemu: the autopkgtest's cases pass, and $same_bytes more runs of generate and" \
+        "check write the same bytes as on amd64"
+done
 
 # --- Installed, its autopkgtest, found, and purged: root only
 if [ "$(id -u)" -ne 0 ]; then
