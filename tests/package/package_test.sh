@@ -8,7 +8,8 @@
 # - lintian on the source package and on the binary packages of both builds
 #   below, hardening-check on the program;
 # - its control fields and files, one version in the package, the manual,
-#   CMake and the program, the manual clean for mandoc -Tlint and groff -ww;
+#   CMake and the program, the manual clean for mandoc -Tlint and groff -ww,
+#   the zsh and fish completions in the package completing in their shells;
 # - the package cross-built for 64-bit arm64 and 32-bit armhf (nocheck), on
 #   a machine set up from the Build-Depends (apt-get build-dep -a ARCH): its
 #   program, under qemu-user, writes the same bytes as the amd64 one;
@@ -36,7 +37,7 @@ declare -A cross_emulator=([arm64]=qemu-aarch64 [armhf]=qemu-arm)
 
 missing=()
 for tool in dpkg-buildpackage dpkg-deb dpkg-parsechangelog dpkg-source dh lintian hardening-check readelf \
-    script groff mandoc man lexgrog mandb apropos git xz autopkgtest lslocks python3; do
+    script groff mandoc man lexgrog mandb apropos git xz autopkgtest lslocks python3 zsh fish; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 for cross_arch in "${cross_architectures[@]}"; do
@@ -221,7 +222,9 @@ expected_files="-rwxr-xr-x root/root ./usr/games/kelvodrum
 -rw-r--r-- root/root ./usr/share/doc/kelvodrum/changelog.Debian.gz
 -rw-r--r-- root/root ./usr/share/doc/kelvodrum/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/kelvodrum/copyright
--rw-r--r-- root/root ./usr/share/man/man6/kelvodrum.6.gz"
+-rw-r--r-- root/root ./usr/share/fish/vendor_completions.d/kelvodrum.fish
+-rw-r--r-- root/root ./usr/share/man/man6/kelvodrum.6.gz
+-rw-r--r-- root/root ./usr/share/zsh/vendor-completions/_kelvodrum"
 expected_files="$(sort -k3 <<<"$expected_files")"
 [ "$files" = "$expected_files" ] || fail "the package holds
 $files
@@ -229,6 +232,16 @@ instead of
 $expected_files"
 cmp -s <(zcat "$root/usr/share/doc/kelvodrum/changelog.gz") "$source_root/CHANGELOG.md" ||
     fail "the upstream changelog in the package is not CHANGELOG.md"
+
+# --- The zsh and fish completions as the package installs them, each
+# completing in its shell
+zsh -f "$source_root/tests/e2e/zsh_completion_test.zsh" "$root/usr/share/zsh/vendor-completions" \
+    >"$scratch/zsh-completion.log" 2>&1 ||
+    fail "the package's zsh completion: $(grep -v '^ok' "$scratch/zsh-completion.log")"
+fish --no-config "$source_root/tests/e2e/fish_completion_test.fish" \
+    "$root/usr/share/fish/vendor_completions.d/kelvodrum.fish" >"$scratch/fish-completion.log" 2>&1 ||
+    fail "the package's fish completion: $(grep -v '^ok' "$scratch/fish-completion.log")"
+echo "completions: $(tail -1 "$scratch/zsh-completion.log"); $(tail -1 "$scratch/fish-completion.log")"
 
 # --- One version: the package's upstream part, CMake's project, the manual
 # and, where the program answers --version, the program
