@@ -230,7 +230,8 @@ std::optional<LocalDateTime> parseLocalTime(std::string_view text) {
 
 std::string_view usageText() {
     return "Usage: kelvodrum                        the full-screen program\n"
-           "       kelvodrum generate [-y N] [--at 'YYYY-MM-DD HH:MM:SS[.mmm]' | --seed N] [FILE]\n"
+           "       kelvodrum generate [-y N] [--at 'YYYY-MM-DD HH:MM:SS[.mmm]' | --seed N]\n"
+           "                          [FILE]\n"
            "       kelvodrum check [FILE [REPORT]]\n"
            "       kelvodrum -h | --help\n"
            "       kelvodrum -V | --version\n"
