@@ -31,8 +31,8 @@ cmake --build build/test -j "$jobs"
 step "Tests"
 ctest --test-dir build/test --output-on-failure --no-tests=error -j "$jobs"
 
-step "Debian package: source and binary, built twice and compared, cross-built for arm64, lintian," \
-    "hardening-check, the autopkgtest, installed and purged"
+step "Debian package: source and binary, built twice and compared, cross-built for arm64 and armhf," \
+    "lintian, hardening-check, the completions, the autopkgtest, installed and purged while dpkg is locked"
 tests/package/package_test.sh "$jobs"
 
 step "Build with AddressSanitizer and UndefinedBehaviorSanitizer"
