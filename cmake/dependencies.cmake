@@ -69,6 +69,12 @@ elseif(KELVODRUM_BUILD_TESTS)
   if(NOT KELVODRUM_FAKETIME_LIBRARY)
     list(APPEND missing "libfaketime (faketime)")
   endif()
+  # The completion tests run the shells whose completions are installed.
+  find_program(KELVODRUM_ZSH zsh DOC "zsh, which completes with completion/_kelvodrum in a test")
+  find_program(KELVODRUM_FISH fish DOC "fish, which completes with completion/kelvodrum.fish in a test")
+  if(NOT KELVODRUM_ZSH OR NOT KELVODRUM_FISH)
+    list(APPEND missing "the zsh and fish shells (zsh, fish)")
+  endif()
   if(missing)
     list(JOIN missing ", " missing)
     message(WARNING "The tests are not built; missing: ${missing}. "

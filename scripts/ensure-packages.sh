@@ -16,9 +16,11 @@
 #       installed, for a cross build to link against.
 #
 # Another architecture is added to dpkg's list (dpkg --add-architecture)
-# when a request needs it.
+# when a request needs it. While another program holds dpkg's lock, apt
+# waits for it (scripts/dpkg-lock.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/scripts/dpkg-lock.sh"
 
 if [ "$(id -u)" -eq 0 ]; then
     as_root=()
@@ -55,7 +57,7 @@ ensure_architecture() {
 }
 
 update_lists() {
-    "${as_root[@]}" apt-get update -qq
+    apt_update_waiting
     lists_stale=no
 }
 
@@ -71,6 +73,13 @@ build_dependencies() {
             *) exit 2 ;;
         esac
     done
+    # dpkg's own check of what is installed answers in a tenth of a second;
+    # apt, which takes seconds to load its lists, is asked only when
+    # something is missing.
+    if [ "$lists_stale" = no ] && command -v dpkg-checkbuilddeps >/dev/null &&
+        dpkg-checkbuilddeps "${options[@]}" "$root/debian/control" >/dev/null 2>&1; then
+        return 0
+    fi
     # What apt-get would install; it works without root too.
     local plan status=0
     plan="$(apt-get -s build-dep "${options[@]}" "$root/" 2>&1)" || status=$?
@@ -82,7 +91,7 @@ build_dependencies() {
     need_root "${missing:-(apt-get could not tell)}" "apt-get build-dep ${options[*]} $root/"
     echo "Installing the build dependencies of debian/control ${options[*]}" >&2
     update_lists
-    "${as_root[@]}" apt-get build-dep -y -qq --no-install-recommends "${options[@]}" "$root/" >/dev/null
+    apt_get_waiting build-dep -y --no-install-recommends "${options[@]}" "$root/"
 }
 
 named_packages() {
@@ -99,7 +108,7 @@ named_packages() {
     done
     echo "Installing ${missing[*]}" >&2
     update_lists
-    "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    apt_get_waiting install -y --no-install-recommends "${missing[@]}"
 }
 
 # The candidate version of each package of the architecture, one

@@ -4,7 +4,7 @@
 # UndefinedBehaviorSanitizer, the fuzz targets (output-file reader, its
 # regular lines against the exact reader, key decoder, screen, draw-history
 # reader whole against in pieces) for a bounded time each, and the unit tests
-# built for arm64 and for big-endian s390x and run under qemu-user.
+# built for arm64, big-endian s390x and 32-bit armhf and run under qemu-user.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -13,9 +13,10 @@ jobs="$(nproc)"
 # Every Debian package the build, the tests and the tools below need, as
 # debian/control declares them.
 scripts/ensure-packages.sh -P pkg.kelvodrum.tools
-# The arm64 C++ runtime and the C library under it, whose shlibs files
-# dpkg-shlibdeps reads when the package check cross-builds the package.
-scripts/ensure-packages.sh libstdc++6:arm64
+# What the package check's cross builds of the package need, from the same
+# Build-Depends as a cross build anywhere.
+scripts/ensure-packages.sh -a arm64 -P nocheck
+scripts/ensure-packages.sh -a armhf -P nocheck
 
 step() { printf '\n==== %s\n' "$*"; }
 
@@ -30,8 +31,8 @@ cmake --build build/test -j "$jobs"
 step "Tests"
 ctest --test-dir build/test --output-on-failure --no-tests=error -j "$jobs"
 
-step "Debian package: source and binary, built twice and compared, cross-built for arm64, lintian," \
-    "hardening-check, the autopkgtest, installed and purged"
+step "Debian package: source and binary, built twice and compared, cross-built for arm64 and armhf," \
+    "lintian, hardening-check, the completions, the autopkgtest, installed and purged while dpkg is locked"
 tests/package/package_test.sh "$jobs"
 
 step "Build with AddressSanitizer and UndefinedBehaviorSanitizer"
@@ -73,20 +74,25 @@ fuzz history_reader_fuzz 30 fuzz/history_corpus
 
 # The program and its unit tests for another architecture, built with
 # Debian's cross compiler and run under qemu-user (the toolchain file names
-# the emulator). The tests link MPFR and GMP of that architecture statically,
-# from Debian's packages unpacked into the build folder. -O2 rather than -O3:
-# GCC 12 warns falsely (-Wrestrict) inside std::string at -O3.
+# the emulator): 64-bit arm64, big-endian s390x, and 32-bit armhf, where a
+# size_t and a long are 32 bits while file offsets and times stay 64. The
+# tests link MPFR and GMP of that architecture statically, from Debian's
+# packages unpacked into the build folder. -O2 rather than -O3: GCC 12 warns
+# falsely (-Wrestrict) inside std::string at -O3.
+#
+#   cross_test <Debian architecture> <GNU triple of cmake/toolchains>
 cross_test() {
-    local target="$1" debian_arch="$2" folder="build/cross/$1"
-    step "Cross build for $target (warnings are errors)"
+    local debian_arch="$1" triple="$2" folder="build/cross/$1"
+    step "Cross build for $debian_arch (warnings are errors)"
     scripts/ensure-packages.sh --unpack "$debian_arch" "$folder/target-packages" libmpfr-dev libgmp-dev
-    cmake -S . -B "$folder" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$target-linux-gnu.cmake" \
+    cmake -S . -B "$folder" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$triple.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DKELVODRUM_WARNINGS_AS_ERRORS=ON \
         -DKELVODRUM_BUILD_TESTS=ON -DKELVODRUM_TARGET_PACKAGES="$root/$folder/target-packages" >/dev/null
     cmake --build "$folder" -j "$jobs"
-    step "Unit tests on $target under qemu-user"
+    step "Unit tests on $debian_arch under qemu-user"
     ctest --test-dir "$folder" --output-on-failure --no-tests=error -j "$jobs"
     grep -h -A1 ': Skipped$' "$folder/Testing/Temporary/LastTest.log" || true
 }
-cross_test aarch64 arm64
-cross_test s390x s390x
+cross_test arm64 aarch64-linux-gnu
+cross_test s390x s390x-linux-gnu
+cross_test armhf arm-linux-gnueabihf

@@ -77,7 +77,9 @@ public:
           classify_(classify),
           span_(span),
           plan_(plan),
-          ranges_((span.to - span.from + plan.rangeBytes - 1) / plan.rangeBytes),
+          // With the plan's ranges of a MiB, the count fits a 32-bit size_t
+          // for any file under 4 PiB.
+          ranges_(static_cast<std::size_t>((span.to - span.from + plan.rangeBytes - 1) / plan.rangeBytes)),
           // Ranges read ahead of the one being handed over wait with their
           // hits, each in its slot.
           slots_(plan.threads + 1) {}

@@ -285,7 +285,8 @@ std::optional<LocalDateTime> parseLocalTime(std::string_view text) {
 
 std::string_view usageText() {
     return "Usage: kelvodrum                        the full-screen program\n"
-           "       kelvodrum generate [-q] [-y N] [--at 'YYYY-MM-DD HH:MM:SS[.mmm]' | --seed N] [FILE]\n"
+           "       kelvodrum generate [-q] [-y N]\n"
+           "                          [--at 'YYYY-MM-DD HH:MM:SS[.mmm]' | --seed N] [FILE]\n"
            "       kelvodrum check [-q] [FILE [REPORT]]\n"
            "       kelvodrum history [-q] [--csv] [--date-column NAME]\n"
            "                         [--draw-column NAME]... FILE...\n"

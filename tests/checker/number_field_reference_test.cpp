@@ -37,10 +37,10 @@ TYPED_TEST(NumberFieldAgainst, DecimalFieldsOverRandomTexts) {
     // that only the stored whole number is compared.
     std::mt19937_64 engine(1231);
     for (int i = 0; i < comparisonRounds; ++i) {
-        const std::size_t digitCount = 1 + engine() % 18;
+        const auto digitCount = static_cast<std::size_t>(1 + engine() % 18);
         std::string digits;
         for (std::size_t d = 0; d < digitCount; ++d) digits += static_cast<char>('0' + engine() % 10);
-        const std::size_t point = engine() % (digitCount + 1);
+        const auto point = static_cast<std::size_t>(engine() % (digitCount + 1));
         const int written = static_cast<int>(engine() % 61) - 30;
         std::string text = (engine() & 1) != 0 ? "-" : "";
         text += digits.substr(0, point) + "." + digits.substr(point);

@@ -8,11 +8,15 @@
 # - lintian on the source package and on the binary packages of both builds
 #   below, hardening-check on the program;
 # - its control fields and files, one version in the package, the manual,
-#   CMake and the program, the manual clean for mandoc -Tlint and groff -ww;
-# - the package cross-built for arm64 (nocheck): its program, under
-#   qemu-user, writes the same bytes as the amd64 one;
+#   CMake and the program, the manual clean for mandoc -Tlint and groff -ww,
+#   the zsh and fish completions in the package completing in their shells;
+# - the package cross-built for 64-bit arm64 and 32-bit armhf (nocheck), on
+#   a machine set up from the Build-Depends (apt-get build-dep -a ARCH): its
+#   program, under qemu-user, writes the same bytes as the amd64 one;
 # - as root: installing it, its autopkgtest (debian/tests) with the null
-#   runner, its manual through man and apropos, and purging it.
+#   runner, its manual through man and apropos, and purging it while another
+#   program holds dpkg's lock for a while, as unattended upgrades do: every
+#   install and removal waits for that lock (scripts/dpkg-lock.sh).
 #
 #   package_test.sh [parallel jobs]
 #
@@ -23,15 +27,28 @@ set -euo pipefail
 source_root="$(cd "$(dirname "$0")/../.." && pwd)"
 jobs="${1:-$(nproc)}"
 started=$SECONDS
+source "$source_root/scripts/dpkg-lock.sh"
+
+# The architectures the package is cross-built for, each with its GNU triple
+# and its emulator.
+cross_architectures=(arm64 armhf)
+declare -A cross_triple=([arm64]=aarch64-linux-gnu [armhf]=arm-linux-gnueabihf)
+declare -A cross_emulator=([arm64]=qemu-aarch64 [armhf]=qemu-arm)
 
 missing=()
 for tool in dpkg-buildpackage dpkg-deb dpkg-parsechangelog dpkg-source dh lintian hardening-check readelf \
-    script groff mandoc man lexgrog mandb apropos git xz autopkgtest aarch64-linux-gnu-g++ qemu-aarch64; do
+    script groff mandoc man lexgrog mandb apropos git xz autopkgtest lslocks python3 zsh fish; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
-# The cross build's dpkg-shlibdeps reads the arm64 C++ runtime's shlibs files.
-dpkg-query -W -f='${Status}' libstdc++6:arm64 2>/dev/null | grep -q 'install ok installed' ||
-    missing+=("libstdc++6:arm64")
+for cross_arch in "${cross_architectures[@]}"; do
+    for tool in "${cross_triple[$cross_arch]}-g++" "${cross_emulator[$cross_arch]}"; do
+        command -v "$tool" >/dev/null || missing+=("$tool")
+    done
+    # The Build-Depends of a cross build, among them the C++ runtime of that
+    # architecture, whose shlibs file dh_shlibdeps reads.
+    dpkg-checkbuilddeps -a "$cross_arch" -P nocheck "$source_root/debian/control" >/dev/null 2>&1 ||
+        missing+=("the Build-Depends of a cross build for $cross_arch")
+done
 if [ ${#missing[@]} -ne 0 ]; then
     echo "FAIL: the package check cannot run without: ${missing[*]} (scripts/test.sh installs them)" >&2
     exit 1
@@ -41,7 +58,7 @@ scratch="$(mktemp -d "${TMPDIR:-/tmp}/kelvodrum-package-XXXXXX")"
 installed_here=no
 cleanup() {
     if [ "$installed_here" = yes ]; then
-        dpkg --purge kelvodrum >/dev/null 2>&1 || echo "WARNING: could not purge kelvodrum again" >&2
+        apt_get_waiting purge -y kelvodrum >/dev/null 2>&1 || echo "WARNING: could not purge kelvodrum again" >&2
     fi
     rm -rf "$scratch"
 }
@@ -119,23 +136,30 @@ else
     done
 fi
 
-# --- The package cross-built for arm64, without its tests, which could not
-# run here
-cross="$scratch/arm64"
-copy_sources "$cross/kelvodrum-$upstream_version"
-build_package "$cross/kelvodrum-$upstream_version" "$scratch/arm64.log" nocheck -b -a arm64 -Pnocheck
-cross_deb="$cross/kelvodrum_${version}_arm64.deb"
-cross_changes="$cross/kelvodrum_${version}_arm64.changes"
-[ -f "$cross_deb" ] && [ -f "$cross_changes" ] || stop "no $(basename "$cross_deb"); built: $(ls "$cross")"
-[ "$(dpkg-deb -f "$cross_deb" Architecture)" = arm64 ] || fail "$(basename "$cross_deb") is not for arm64"
-echo "cross-built: $(basename "$cross_deb"), Depends: $(dpkg-deb -f "$cross_deb" Depends)"
+# --- The package cross-built for each architecture, without its tests,
+# which could not run here
+declare -A cross_deb cross_changes
+for cross_arch in "${cross_architectures[@]}"; do
+    cross="$scratch/$cross_arch"
+    copy_sources "$cross/kelvodrum-$upstream_version"
+    build_package "$cross/kelvodrum-$upstream_version" "$scratch/$cross_arch.log" nocheck \
+        -b -a "$cross_arch" -Pnocheck
+    cross_deb[$cross_arch]="$cross/kelvodrum_${version}_$cross_arch.deb"
+    cross_changes[$cross_arch]="$cross/kelvodrum_${version}_$cross_arch.changes"
+    [ -f "${cross_deb[$cross_arch]}" ] && [ -f "${cross_changes[$cross_arch]}" ] ||
+        stop "no $(basename "${cross_deb[$cross_arch]}"); built: $(ls "$cross")"
+    [ "$(dpkg-deb -f "${cross_deb[$cross_arch]}" Architecture)" = "$cross_arch" ] ||
+        fail "$(basename "${cross_deb[$cross_arch]}") is not for $cross_arch"
+    echo "cross-built: $(basename "${cross_deb[$cross_arch]}")," \
+        "Depends: $(dpkg-deb -f "${cross_deb[$cross_arch]}" Depends)"
+done
 
 # --- lintian on the source package, the binary packages and the .buildinfo
 # of both architectures, every tag shown; any tag fails, save the overrides
 # below, whose reasons are in the files
 lintian_options=(--pedantic --display-info --display-experimental --fail-on error,warning,info,pedantic,experimental)
 [ "$(id -u)" -ne 0 ] || lintian_options+=(--allow-root)
-for checked in "$changes" "$cross_changes"; do
+for checked in "$changes" "${cross_changes[@]}"; do
     echo "lintian ${lintian_options[*]} $(basename "$checked"):"
     lintian_status=0
     lintian_output="$(lintian "${lintian_options[@]}" "$checked" 2>&1)" || lintian_status=$?
@@ -198,7 +222,9 @@ expected_files="-rwxr-xr-x root/root ./usr/games/kelvodrum
 -rw-r--r-- root/root ./usr/share/doc/kelvodrum/changelog.Debian.gz
 -rw-r--r-- root/root ./usr/share/doc/kelvodrum/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/kelvodrum/copyright
--rw-r--r-- root/root ./usr/share/man/man6/kelvodrum.6.gz"
+-rw-r--r-- root/root ./usr/share/fish/vendor_completions.d/kelvodrum.fish
+-rw-r--r-- root/root ./usr/share/man/man6/kelvodrum.6.gz
+-rw-r--r-- root/root ./usr/share/zsh/vendor-completions/_kelvodrum"
 expected_files="$(sort -k3 <<<"$expected_files")"
 [ "$files" = "$expected_files" ] || fail "the package holds
 $files
@@ -206,6 +232,16 @@ instead of
 $expected_files"
 cmp -s <(zcat "$root/usr/share/doc/kelvodrum/changelog.gz") "$source_root/CHANGELOG.md" ||
     fail "the upstream changelog in the package is not CHANGELOG.md"
+
+# --- The zsh and fish completions as the package installs them, each
+# completing in its shell
+zsh -f "$source_root/tests/e2e/zsh_completion_test.zsh" "$root/usr/share/zsh/vendor-completions" \
+    >"$scratch/zsh-completion.log" 2>&1 ||
+    fail "the package's zsh completion: $(grep -v '^ok' "$scratch/zsh-completion.log")"
+fish --no-config "$source_root/tests/e2e/fish_completion_test.fish" \
+    "$root/usr/share/fish/vendor_completions.d/kelvodrum.fish" >"$scratch/fish-completion.log" 2>&1 ||
+    fail "the package's fish completion: $(grep -v '^ok' "$scratch/fish-completion.log")"
+echo "completions: $(tail -1 "$scratch/zsh-completion.log"); $(tail -1 "$scratch/fish-completion.log")"
 
 # --- One version: the package's upstream part, CMake's project, the manual
 # and, where the program answers --version, the program
@@ -246,51 +282,56 @@ run_package_tests() {
     done
 }
 
-# --- The arm64 program under qemu-user: the autopkgtest's cases against the
-# same expected files, and the same bytes as the amd64 program for more seeds
-# and clock readings
-cross_root="$scratch/arm64-root"
-dpkg -x "$cross_deb" "$cross_root"
-cross_program="$scratch/kelvodrum-arm64"
-# The libraries of the cross compiler's tree first, as in the cross-built
-# unit tests (cmake/toolchains/debian-cross.cmake).
-printf '#!/bin/sh\nexec qemu-aarch64 -L /usr/aarch64-linux-gnu -E LD_LIBRARY_PATH=/lib %q "$@"\n' \
-    "$cross_root/usr/games/kelvodrum" >"$cross_program"
-chmod +x "$cross_program"
-run_package_tests "$cross_program"
-same_bytes=0
-while IFS='|' read -r -a arguments; do
-    for side in amd64 arm64; do
-        mkdir -p "$scratch/same/$side"
-        program="$extracted_program"
-        [ "$side" = amd64 ] || program="$cross_program"
-        (cd "$scratch/same/$side" && "$program" generate "${arguments[@]}" years.DAT >summary &&
-            "$program" check years.DAT report.chk >>summary) || fail "$side: generate ${arguments[*]} failed"
-    done
-    if diff -r "$scratch/same/amd64" "$scratch/same/arm64" >/dev/null; then
-        same_bytes=$((same_bytes + 1))
-    else
-        fail "generate ${arguments[*]}: the arm64 program writes other bytes than the amd64 one"
-    fi
-    rm -rf "$scratch/same"
-done <<'CASES'
+# --- Each cross-built program under qemu-user: the autopkgtest's cases
+# against the same expected files, and the same bytes as the amd64 program
+# for more seeds and clock readings (on 32-bit armhf too, past 2038 and 2106)
+for cross_arch in "${cross_architectures[@]}"; do
+    cross_root="$scratch/$cross_arch-root"
+    dpkg -x "${cross_deb[$cross_arch]}" "$cross_root"
+    cross_program="$scratch/kelvodrum-$cross_arch"
+    # The libraries of the cross compiler's tree first, as in the cross-built
+    # unit tests (cmake/toolchains/debian-cross.cmake).
+    printf '#!/bin/sh\nexec %s -L /usr/%s -E LD_LIBRARY_PATH=/lib %q "$@"\n' "${cross_emulator[$cross_arch]}" \
+        "${cross_triple[$cross_arch]}" "$cross_root/usr/games/kelvodrum" >"$cross_program"
+    chmod +x "$cross_program"
+    run_package_tests "$cross_program"
+    same_bytes=0
+    while IFS='|' read -r -a arguments; do
+        for side in amd64 "$cross_arch"; do
+            mkdir -p "$scratch/same/$side"
+            program="$extracted_program"
+            [ "$side" = amd64 ] || program="$cross_program"
+            (cd "$scratch/same/$side" && "$program" generate "${arguments[@]}" years.DAT >summary &&
+                "$program" check years.DAT report.chk >>summary) || fail "$side: generate ${arguments[*]} failed"
+        done
+        if diff -r "$scratch/same/amd64" "$scratch/same/$cross_arch" >/dev/null; then
+            same_bytes=$((same_bytes + 1))
+        else
+            fail "generate ${arguments[*]}: the $cross_arch program writes other bytes than the amd64 one"
+        fi
+        rm -rf "$scratch/same"
+    done <<'CASES'
 --seed|0
 --seed|2147483647
+--seed|-2147483648
 --years|2|--seed|-1
 --at|2000-02-29 00:00:00.001
 --at|2002-09-11 09:11:00.911
 --at|2024-12-31 23:59:59.999
 --at|1970-01-01 00:00:00
 --at|2038-01-19 03:14:08.500
+--at|2106-02-07 06:28:16.250
 --at|2107-06-15 12:34:56.789
 CASES
-echo "arm64 under qemu: the autopkgtest's cases pass, and $same_bytes more runs of generate and check" \
-    "write the same bytes as on amd64"
+    echo "$cross_arch under qemu: the autopkgtest's cases pass, and $same_bytes more runs of generate and" \
+        "check write the same bytes as on amd64"
+done
 
 # --- Installed, its autopkgtest, found, and purged: root only
 if [ "$(id -u)" -ne 0 ]; then
-    echo "SKIPPED (needs root): installing with dpkg -i, the autopkgtest with the null runner (it installs" \
-        "the package here), man 6 kelvodrum and apropos on the installed manual, and dpkg --purge; they run" \
+    echo "SKIPPED (needs root): installing with apt-get, the autopkgtest with the null runner (it installs" \
+        "the package here), man 6 kelvodrum and apropos on the installed manual, and purging it while dpkg's" \
+        "lock is held; they run" \
         "when the test command runs as root. The autopkgtest's cases run with the program from the package's" \
         "files instead."
     run_package_tests "$extracted_program"
@@ -303,10 +344,7 @@ else
             "this check installs and purges its own build, so remove it first: dpkg --purge kelvodrum"
     fi
     installed_here=yes
-    dpkg -i "$deb" >"$scratch/install.log" 2>&1 || {
-        cat "$scratch/install.log" >&2
-        stop "dpkg -i $(basename "$deb") failed"
-    }
+    apt_get_waiting install -y --no-install-recommends "$deb" || stop "apt-get install $(basename "$deb") failed"
     mapfile -t package_files < <(dpkg -L kelvodrum)
     [ -x /usr/games/kelvodrum ] || fail "/usr/games/kelvodrum is not installed"
 
@@ -314,7 +352,14 @@ else
     # machine itself (the null runner), with the source package and the
     # package just built.
     autopkgtest_status=0
-    autopkgtest --output-dir "$scratch/autopkgtest" "$dsc" "$deb" -- null >"$scratch/autopkgtest.log" 2>&1 ||
+    # Its own apt-get waits for dpkg's lock too, told through APT_CONFIG (read
+    # before apt's other configuration files; one given already is kept).
+    {
+        [ -z "${APT_CONFIG:-}" ] || echo "#include \"$APT_CONFIG\";"
+        echo "DPkg::Lock::Timeout \"$dpkg_lock_wait\";"
+    } >"$scratch/apt.conf"
+    APT_CONFIG="$scratch/apt.conf" autopkgtest --output-dir "$scratch/autopkgtest" "$dsc" "$deb" -- null \
+        >"$scratch/autopkgtest.log" 2>&1 ||
         autopkgtest_status=$?
     echo "autopkgtest $(basename "$dsc") $(basename "$deb") -- null: status $autopkgtest_status"
     sed 's/^/  /' "$scratch/autopkgtest/summary" 2>/dev/null || true
@@ -328,10 +373,28 @@ else
     mandb -q || fail "mandb could not update the manual index"
     apropos lottery 2>/dev/null | grep -q '^kelvodrum (6)' || fail "apropos lottery does not find kelvodrum (6)"
 
-    dpkg --purge kelvodrum >"$scratch/purge.log" 2>&1 || {
+    # Another program takes dpkg's lock for a few seconds just before the
+    # purge, as unattended upgrades do on a real machine: the purge waits
+    # for it and says so.
+    lock_taken="$scratch/lock-taken"
+    python3 -c 'import fcntl, sys, time
+lock = open("/var/lib/dpkg/lock-frontend", "a")
+fcntl.lockf(lock, fcntl.LOCK_EX)
+open(sys.argv[1], "w").close()
+time.sleep(3)' "$lock_taken" &
+    lock_holder=$!
+    until [ -e "$lock_taken" ]; do
+        kill -0 "$lock_holder" 2>/dev/null || stop "python3 could not take dpkg's lock to hold it"
+        sleep 0.1
+    done
+    apt_get_waiting purge -y kelvodrum 2>"$scratch/purge.log" || {
         cat "$scratch/purge.log" >&2
-        stop "dpkg --purge kelvodrum failed"
+        stop "apt-get purge kelvodrum failed"
     }
+    wait "$lock_holder" || fail "the program that held dpkg's lock failed"
+    grep -q "^Waiting up to $dpkg_lock_wait s for dpkg's lock.*python3" "$scratch/purge.log" ||
+        fail "the purge did not say that it waited for dpkg's lock: $(cat "$scratch/purge.log")"
+    echo "purged after waiting for dpkg's lock: $(head -1 "$scratch/purge.log")"
     installed_here=no
     [ -z "$(package_state)" ] || fail "dpkg still knows kelvodrum after the purge: $(package_state)"
     for path in "${package_files[@]}"; do

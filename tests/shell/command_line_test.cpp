@@ -219,6 +219,18 @@ TEST(LocalTimeTextTest, OnlyDatesAndTimesThatExist) {
     for (const std::string& text : bad) EXPECT_FALSE(parseLocalTime(text)) << text;
 }
 
+TEST(UsageTextTest, EveryLineFitsAnEightyColumnTerminal) {
+    // A line of 80 columns or more wraps, or leaves the cursor in the last
+    // column, on the narrowest common terminal.
+    for (const std::string& text : {std::string(usageText()), versionText()}) {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LT(line.size(), 80U) << line;
+            for (const char c : line) EXPECT_TRUE(c >= ' ' && c <= '~') << "not one column: " << line;
+        }
+    }
+}
+
 TEST(VersionTextTest, CopyrightAndLicenceAsGnuProgramsPrintThem) {
     const std::string text = versionText();
     std::smatch parts;
