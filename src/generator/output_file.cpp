@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cstddef>
-#include <cstring>
 #include <memory>
 
 #include "generator/random_source.h"
+#include "generator/year_formatters.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 
@@ -85,24 +85,19 @@ constexpr std::string_view lineEnd = "\r\n";
 // in 1 MB. Larger blocks were no faster, smaller ones slower.
 constexpr std::size_t blockYears = (std::size_t{1} << 20) / yearBytes;
 
-// A year of output lines with their digits still to be drawn, and where each
-// line's three digits go.
-struct YearTemplate {
-    std::array<char, yearBytes> bytes{};
-    std::array<std::uint16_t, dayTable::dayCount> digitsAt{};
-};
-
-constexpr YearTemplate yearTemplate = [] {
+constexpr YearTemplate yearTemplateOfLines = [] {
     YearTemplate year;
     std::size_t at = 0;
     const auto put = [&](std::string_view text) {
         for (const char c : text) year.bytes[at++] = c;
     };
-    for (std::size_t day = 0; day < year.digitsAt.size(); ++day) {
+    for (std::size_t day = 0; day < dayTable::labels.size(); ++day) {
         put(dayTable::labels[day]);
         put(labelSeparator);
-        year.digitsAt[day] = static_cast<std::uint16_t>(at);
-        put("000");
+        for (std::size_t digit = 3 * day; digit < 3 * day + 3; ++digit) {
+            year.digitAt[digit] = static_cast<std::uint16_t>(at);
+            put("0");
+        }
         put(lineEnd);
     }
     // No constant comes out of lines that do not add up to yearBytes.
@@ -176,14 +171,10 @@ void writeOutputLine(FileChannels& channels, OutputChannel& channel, RandomSourc
     channels.writeLineEnd(channel);
 }
 
+const YearTemplate& yearTemplate() { return yearTemplateOfLines; }
+
 char* formatOutputYear(char* out, RandomSource& random) {
-    static_assert(RandomSource::maxDrawsAtOnce >= 3 * dayTable::dayCount);
-    char digits[3 * dayTable::dayCount];
-    random.nextDigitCharacters(digits, sizeof digits);
-    std::memcpy(out, yearTemplate.bytes.data(), yearBytes);
-    for (std::size_t day = 0; day < yearTemplate.digitsAt.size(); ++day) {
-        std::memcpy(out + yearTemplate.digitsAt[day], digits + 3 * day, 3);
-    }
+    fastestYearFormatter()(out, random);
     return out + yearBytes;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -33,6 +34,18 @@ inline constexpr int generatedFileChannel = 1;
 // The bytes of one year of output lines: 273 lines of 10 bytes (January to
 // September) and 92 of 11.
 inline constexpr std::size_t yearBytes = 3742;
+
+// The digits drawn for a year of output lines, three a line.
+inline constexpr std::size_t yearDigitCount = 3 * dayTable::dayCount;
+
+// A year of output lines with their digits still to be drawn: the bytes, with
+// '0' where a digit goes, and where each of the year's digits goes, in the
+// order they are drawn.
+struct YearTemplate {
+    std::array<char, yearBytes> bytes{};
+    std::array<std::uint16_t, yearDigitCount> digitAt{};
+};
+const YearTemplate& yearTemplate();
 
 // One output line on the output channel, looked up once by the caller: the
 // day label, two blanks, three drawn digits and the line end, each piece one

@@ -41,6 +41,10 @@ public:
     // another: the loop runs many draws side by side.
     void nextDigitCharacters(char* out, std::size_t count);
 
+    // Advances `count` steps at once (at most maxDrawsAtOnce), as `count`
+    // draws would.
+    void skip(std::size_t count);
+
     std::uint32_t state() const { return state_; }
 
 private:
