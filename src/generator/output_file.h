@@ -80,7 +80,7 @@ public:
 
 // How the lines reach the file. On the screens each piece of a line is a
 // write of its own, so that an abrupt end loses nothing written; the command
-// line writes whole years in blocks of about 1 MB, as fast as the system
+// line writes whole years in blocks of about half a megabyte, as fast as the system
 // takes them, and writes out what it holds before it ends.
 enum class LineWrites { eachPiece, wholeYearsInBlocks };
 
