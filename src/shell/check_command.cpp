@@ -79,7 +79,8 @@ CommandOutcome runCheckCommand(const CheckOptions& options, std::FILE* out, std:
 
     ProgressLine progress(err, ProgressLine::isTerminal(err), ProgressLine::Clock::now());
     CommandCheckStatus status(progress, shownInputName(fileToCheck), shownReport);
-    const CheckResult result = checkOutputFile(pass, fileToCheck, reportFileName, status);
+    const CheckResult result = checkOutputFile(pass, fileToCheck, reportFileName, status,
+                                               ReadingPlan::forThisMachine(), RowWrites::manyRowsAtOnce);
     progress.clear();
 
     if (pass.abandoned()) {
