@@ -98,11 +98,10 @@ bool collectField(InputChannel& channel, ErrorTrap& trap, FieldText& text) {
 
 // The common field, taken straight from the buffer: one to nine digits, after
 // a sign or none, ended by a blank, a CR or a comma, and the delimiter after
-// it, all inside the block. Its value is the digits' own with the sign's, which
-// needs no conversion. Gives false,
-// consuming nothing, for any other field, which the general path then reads.
-// No byte here can raise an error: errors come only from reading a block and
-// from a field that begins where the file has ended.
+// it, all inside the block; or no character at all before a comma. Its value is the digits' own with the
+// sign's, which needs no conversion. Gives false, consuming nothing, for any other field, which the general
+// path then reads. No byte here can raise an error: errors come only from reading a block and from a field
+// that begins where the file has ended.
 bool takePlainField(InputChannel& channel, std::int32_t& value) {
     const std::uint8_t* next = channel.unreadBytes();
     const bool negative = *next == '-';
@@ -117,7 +116,15 @@ bool takePlainField(InputChannel& channel, std::int32_t& value) {
         if (next - first == plainDigitLimit) return false;
         digits = digits * 10 + digit;
     }
-    if (next == first || next == end) return false;
+    if (next == first) {
+        // An empty field ended by its comma, as a run of commas gives: 0,
+        // the comma its delimiter.
+        if (next != channel.unreadBytes() || *next != comma) return false;
+        channel.consumeUpTo(next + 1);
+        value = 0;
+        return true;
+    }
+    if (next == end) return false;
 
     // The delimiter step, which begins at the byte that ended the digits.
     const std::uint8_t ending = *next;

@@ -114,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, 3}},
                    0},
         ReaderCase{"LoneComma", ",", {{0, 0}}, error::inputPastEnd},
+        ReaderCase{
+            "EmptyFieldsBeforeCommas", ",,7,,\r\n, 5", {{0, 0}, {7, 0}, {0, 0}, {5, 0}}, error::inputPastEnd},
         // Regular lines around lines that are not.
         ReaderCase{"RegularLinesAroundOddOnes",
                    "911  911\r\n1231  007\r\n911  911 \r\n0911  911\r\n7,7\r\n101  741\r\n",
