@@ -124,6 +124,26 @@ constexpr ThreeDigitRest threeDigitRest = [] {
     return rest;
 }();
 
+// The rest of a hit row from column 15 on, where the date number begins.
+char* formatRowFromColumn15(char* out, const Entry& entry) {
+    if (entry.date == entry.pick3 && entry.date >= 0 &&
+        entry.date < static_cast<std::int32_t>(ThreeDigitRest::count)) {
+        // A hit of three digits at most, as every hit among GENERATE's lines:
+        // the rest comes ready made.
+        const auto number = static_cast<std::size_t>(entry.date);
+        std::memcpy(out, threeDigitRest.bytes[number].data(), ThreeDigitRest::room);
+        return out + threeDigitRest.lengths[number];
+    }
+    char* const date = out;
+    out = putNumberText(out, entry.date);
+    std::size_t column = 14 + static_cast<std::size_t>(out - date);
+    out = putTab(out, column, 24);
+    out = putNumberText(out, entry.pick3);
+    *out++ = '\r';
+    *out++ = '\n';
+    return out;
+}
+
 // The rows of many hits formatted at once, handed over in writes of at least
 // this many bytes: half the command line's file buffer, which then passes
 // them straight through rather than copying them.
@@ -137,12 +157,12 @@ std::int32_t writeHitRowsManyAtOnce(RunPass& pass, const HitList& hits) {
     char* end = rows.data();
     std::int32_t hitCount = 0;
     std::int32_t waiting = 0;
-    for (std::size_t position = 0; position < hits.size(); ++position) {
-        const Hit& hit = hits[position];
-        end = formatHitRow(end, hit.index, Entry{hit.number, hit.number});
+    for (auto hit = hits.begin(); hit != hits.end();) {
+        end = formatHitRow(end, hit->index, Entry{hit->number, hit->number});
         ++waiting;
+        ++hit;
         const auto size = static_cast<std::size_t>(end - rows.data());
-        if (size >= rowWriteBytes || position + 1 == hits.size()) {
+        if (size >= rowWriteBytes || hit == hits.end()) {
             pass([&] { pass.channels().writeLines(*output, std::string_view(rows.data(), size)); });
             // The rows of a write count once its test has passed.
             if (pass.abandoned()) return hitCount;
@@ -286,34 +306,26 @@ std::size_t HitList::takeRegularLines(std::int32_t /*lastIndex*/, std::span<cons
 std::int32_t hitOdds(std::int32_t entryCount, std::int32_t hitCount) { return entryCount / hitCount; }
 
 char* formatHitRow(char* out, std::int32_t index, const Entry& entry) {
+    constexpr std::size_t places = 8;
+    if (index > 0 && index < 100'000'000) {
+        // Eight digits with their leading zeros as blanks, then the blanks
+        // up to column 15.
+        const auto number = static_cast<std::uint32_t>(index);
+        putDigitsBefore(out + places, number, places);
+        for (std::size_t place = 0; place + 1 < places && out[place] == '0'; ++place) out[place] = ' ';
+        return formatRowFromColumn15(putBlanks(out + places, 14 - places), entry);
+    }
     // The line number right-aligned in eight places: its digits, after a
     // "-" when negative.
     const std::uint32_t magnitude = magnitudeOf(index);
     const std::size_t digits = digitCount(magnitude);
     const std::size_t length = index < 0 ? digits + 1 : digits;
-    constexpr std::size_t places = 8;
     out = putBlanks(out, length < places ? places - length : 0);
     if (index < 0) *out++ = '-';
     out += digits;
     putDigitsBefore(out, magnitude, digits);
     std::size_t column = std::max(length, places);
-    out = putTab(out, column, 14);
-    if (entry.date == entry.pick3 && entry.date >= 0 &&
-        entry.date < static_cast<std::int32_t>(ThreeDigitRest::count)) {
-        // A hit of three digits at most, as every hit among GENERATE's lines:
-        // the rest of the row from column 15 comes ready made.
-        const auto number = static_cast<std::size_t>(entry.date);
-        std::memcpy(out, threeDigitRest.bytes[number].data(), ThreeDigitRest::room);
-        return out + threeDigitRest.lengths[number];
-    }
-    char* const date = out;
-    out = putNumberText(out, entry.date);
-    column += static_cast<std::size_t>(out - date);
-    out = putTab(out, column, 24);
-    out = putNumberText(out, entry.pick3);
-    *out++ = '\r';
-    *out++ = '\n';
-    return out;
+    return formatRowFromColumn15(putTab(out, column, 14), entry);
 }
 
 void writeHitRow(RunPass& pass, std::int32_t index, const Entry& entry) {

@@ -26,6 +26,8 @@ public:
 
     std::size_t size() const { return hits_.size(); }
     const Hit& operator[](std::size_t position) const { return hits_[position]; }
+    auto begin() const { return hits_.begin(); }
+    auto end() const { return hits_.end(); }
 
 private:
     // A deque grows in blocks and never moves what it holds, so a long list

@@ -178,8 +178,17 @@ TEST(CheckReportTest, ManyRowsAtOnceAreTheBytesOfEachPieceWritten) {
 }
 
 TEST(CheckReportTest, AFormattedRowIsTheRowWrittenPieceByPiece) {
-    const std::int32_t indexes[] = {
-        1, 42, 99999999, 123456789, 2147483647, -5, std::numeric_limits<std::int32_t>::min()};
+    const std::int32_t indexes[] = {1,
+                                    42,
+                                    100,
+                                    10000000,
+                                    99999999,
+                                    100000000,
+                                    123456789,
+                                    2147483647,
+                                    0,
+                                    -5,
+                                    std::numeric_limits<std::int32_t>::min()};
     const std::int32_t numbers[] = {
         0, -1, 911, 12345678, 123456789, -123456789, std::numeric_limits<std::int32_t>::min()};
     for (const std::int32_t index : indexes) {
