@@ -203,7 +203,7 @@ public:
     // abandoned on the way.
     bool readEntries() {
         for (;;) {
-            if (plan_.regularLines) {
+            if (plan_.regularLines && mayStartRegularLine()) {
                 if (rangesDue() && !readRangesOnThreads()) return false;
                 if (!takeBufferedRegularLines()) return false;
             }
@@ -237,6 +237,15 @@ private:
             if (counted && !sink_.take(entryCount_, Entry{date, pick3})) trap_.raiseError(error::outOfMemory);
         });
         return !pass_.abandoned();
+    }
+
+    // Whether a regular line may begin at the read position: right after a
+    // line feed, or at the buffer's start, where the byte before is not at
+    // hand. The exact reader reads a regular line anywhere else as the scan
+    // would, so not looking there changes nothing but the time spent looking
+    // between the entries of a file that is not GENERATE's.
+    bool mayStartRegularLine() const {
+        return channel_.atBufferStart() || channel_.unreadBytes()[-1] == lineFeed;
     }
 
     // The regular lines from the read position to the end of the channel's
