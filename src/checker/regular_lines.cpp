@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kelvodrum {
 
 namespace {
@@ -130,22 +134,10 @@ private:
     LineRun run_;
 };
 
-}  // namespace
-
-bool startsWithRegularLine(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < shortestRegularLine) return false;
-    const std::size_t label = isDigit(bytes[3]) ? 4 : 3;
-    if (bytes.size() < label + 7) return false;
-    for (std::size_t i = 0; i < label; ++i) {
-        if (!isDigit(bytes[i])) return false;
-    }
-    const std::uint8_t* rest = bytes.data() + label;
-    return rest[0] == ' ' && rest[1] == ' ' && isDigit(rest[2]) && isDigit(rest[3]) && isDigit(rest[4]) &&
-           rest[5] == '\r' && rest[6] == '\n';
-}
-
-LineRun scanRegularLines(std::span<const std::uint8_t> bytes, const RunBounds& bounds,
-                         std::int32_t firstIndex, std::span<Hit> hitRoom, ByteClassifier classify) {
+// Every line checked, 64 bytes at a time, however the widths of the lines
+// follow one another.
+LineRun scanLineByBlock(std::span<const std::uint8_t> bytes, const RunBounds& bounds, std::int32_t firstIndex,
+                        std::span<Hit> hitRoom, ByteClassifier classify) {
     if (bounds.maxLines <= 0 || bounds.lineStartLimit == 0 || !startsWithRegularLine(bytes)) return {};
     RunScan scan(bytes, bounds, firstIndex, hitRoom);
     std::array<ByteClasses, mostBlocksAtOnce> classes;
@@ -171,6 +163,195 @@ LineRun scanRegularLines(std::span<const std::uint8_t> bytes, const RunBounds& b
         batch = std::min(2 * batch, mostBlocksAtOnce);
     }
     return scan.run();
+}
+
+#if defined(__SSE2__)
+
+// Runs of lines of one width, 10 bytes (a label of three digits) or 11
+// (four), checked a period at a time with SSE2, which every amd64 processor
+// has: the lines of a period fill whole 16-byte vectors, each byte compared
+// with what it must be, any digit where a digit goes. GENERATE writes its
+// lines in such runs, 273 lines of 10 bytes and 92 of 11 a year, and a
+// period costs a few instructions a vector where the scan by blocks takes
+// several for each byte.
+struct WidthPeriod {
+    static constexpr std::size_t mostVectors = 11;
+    std::size_t width = 0;
+    std::size_t lines = 0;
+    std::size_t vectors = 0;
+    // For each byte, the byte it must be ('0' where a digit goes) and how
+    // far above that it may lie (9 for a digit, 0 for any other byte).
+    std::array<std::array<std::uint8_t, 16>, mostVectors> base{};
+    std::array<std::array<std::uint8_t, 16>, mostVectors> spread{};
+    // 0xFF where a line begins.
+    std::array<std::array<std::uint8_t, 16>, mostVectors> lineStart{};
+};
+
+constexpr WidthPeriod periodOf(std::size_t width) {
+    WidthPeriod period;
+    period.width = width;
+    period.lines = width % 2 == 0 ? 8 : 16;
+    period.vectors = width * period.lines / 16;
+    const std::size_t labelDigits = width - 7;
+    for (std::size_t at = 0; at < width * period.lines; ++at) {
+        const std::size_t column = at % width;
+        const bool digit = column < labelDigits || (column >= labelDigits + 2 && column < labelDigits + 5);
+        const char shape = digit ? '0' : column < labelDigits + 2 ? ' ' : column == width - 2 ? '\r' : '\n';
+        period.base[at / 16][at % 16] = static_cast<std::uint8_t>(shape);
+        period.spread[at / 16][at % 16] = digit ? 9 : 0;
+        period.lineStart[at / 16][at % 16] = column == 0 ? 0xFF : 0;
+    }
+    return period;
+}
+
+constexpr WidthPeriod tens = periodOf(shortestRegularLine);
+constexpr WidthPeriod elevens = periodOf(longestRegularLine);
+
+// Whether the period's bytes at `at` are its lines.
+bool holdsPeriod(const std::uint8_t* at, const WidthPeriod& period) {
+    __m128i wrong = _mm_setzero_si128();
+    for (std::size_t vector = 0; vector < period.vectors; ++vector) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * vector));
+        const __m128i base = _mm_loadu_si128(reinterpret_cast<const __m128i*>(period.base[vector].data()));
+        const __m128i spread =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(period.spread[vector].data()));
+        // Above its base by more than its spread, or below it (wrapping
+        // round to far above): the byte is wrong.
+        wrong = _mm_or_si128(wrong, _mm_subs_epu8(_mm_sub_epi8(bytes, base), spread));
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(wrong, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// The bytes `from` on against those five later, 16 of them.
+__m128i sameFiveOn(const std::uint8_t* from) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 5)));
+}
+
+// Whether any line of the period at `at`, whose lines it holds, is a hit: the
+// three digits before the blanks are the draw's, after a 0 in a label of
+// four. Reads up to `hitLookAhead` bytes past the period.
+constexpr std::size_t hitLookAhead = 8;
+bool periodHasHit(const std::uint8_t* at, const WidthPeriod& period) {
+    const std::size_t label = period.width - 10;
+    __m128i hits = _mm_setzero_si128();
+    for (std::size_t vector = 0; vector < period.vectors; ++vector) {
+        const std::uint8_t* from = at + 16 * vector + label;
+        __m128i hit =
+            _mm_and_si128(_mm_and_si128(sameFiveOn(from), sameFiveOn(from + 1)), sameFiveOn(from + 2));
+        if (label != 0) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * vector));
+            hit = _mm_and_si128(hit, _mm_cmpeq_epi8(first, _mm_set1_epi8('0')));
+        }
+        const __m128i starts =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(period.lineStart[vector].data()));
+        hits = _mm_or_si128(hits, _mm_and_si128(hit, starts));
+    }
+    return _mm_movemask_epi8(hits) != 0;
+}
+
+// The run of whole periods of lines of one width at the start of `bytes`,
+// the width of the first line, within the bounds; each hit among them goes
+// to `hitRoom` as the scan by blocks would put it, and the run ends before a
+// hit that finds no room.
+LineRun scanPeriods(std::span<const std::uint8_t> bytes, const RunBounds& bounds, std::int32_t firstIndex,
+                    std::span<Hit> hitRoom) {
+    LineRun run;
+    if (bytes.size() < longestRegularLine) return run;
+    const WidthPeriod& period = isDigit(bytes[3]) ? elevens : tens;
+    const std::size_t periodBytes = period.width * period.lines;
+    const auto periodLines = static_cast<std::int32_t>(period.lines);
+    while (bytes.size() - run.bytes >= periodBytes + hitLookAhead &&
+           bounds.maxLines - run.lines >= periodLines &&
+           run.bytes + periodBytes - period.width < bounds.lineStartLimit &&
+           holdsPeriod(bytes.data() + run.bytes, period)) {
+        const std::uint8_t* line = bytes.data() + run.bytes;
+        const std::int32_t linesToLook = periodHasHit(line, period) ? periodLines : 0;
+        for (std::int32_t taken = 0; taken < linesToLook; ++taken, line += period.width) {
+            // A hit: the label's last three digits are the draw's, and a
+            // fourth label digit before them is 0.
+            const std::uint8_t* label = line + period.width - 10;
+            const std::uint8_t* draw = line + period.width - 5;
+            if (label[0] != draw[0] || label[1] != draw[1] || label[2] != draw[2] ||
+                (period.width == longestRegularLine && line[0] != '0')) {
+                continue;
+            }
+            if (run.hits == hitRoom.size()) {
+                run.lines += taken;
+                run.bytes += static_cast<std::size_t>(taken) * period.width;
+                return run;
+            }
+            hitRoom[run.hits++] = Hit{firstIndex + run.lines + taken,
+                                      (draw[0] - '0') * 100 + (draw[1] - '0') * 10 + (draw[2] - '0')};
+        }
+        run.lines += periodLines;
+        run.bytes += periodBytes;
+    }
+    return run;
+}
+
+// What is left of the bounds once `run` has been taken.
+RunBounds boundsAfter(const RunBounds& bounds, const LineRun& run) {
+    RunBounds left;
+    left.maxLines = bounds.maxLines - run.lines;
+    if (bounds.lineStartLimit != std::numeric_limits<std::size_t>::max()) {
+        left.lineStartLimit = bounds.lineStartLimit > run.bytes ? bounds.lineStartLimit - run.bytes : 0;
+    }
+    return left;
+}
+
+void add(LineRun& total, const LineRun& run) {
+    total.bytes += run.bytes;
+    total.lines += run.lines;
+    total.hits += run.hits;
+}
+
+// Lines the scan by blocks takes between runs of periods: enough to cross
+// from one width to the other, twice as many after each try of periods
+// that found none, up to any number.
+constexpr std::int32_t firstLinesByBlock = 16;
+constexpr std::int32_t mostLinesByBlock = std::int32_t{1} << 20;
+
+#endif
+
+}  // namespace
+
+bool startsWithRegularLine(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < shortestRegularLine) return false;
+    const std::size_t label = isDigit(bytes[3]) ? 4 : 3;
+    if (bytes.size() < label + 7) return false;
+    for (std::size_t i = 0; i < label; ++i) {
+        if (!isDigit(bytes[i])) return false;
+    }
+    const std::uint8_t* rest = bytes.data() + label;
+    return rest[0] == ' ' && rest[1] == ' ' && isDigit(rest[2]) && isDigit(rest[3]) && isDigit(rest[4]) &&
+           rest[5] == '\r' && rest[6] == '\n';
+}
+
+LineRun scanRegularLines(std::span<const std::uint8_t> bytes, const RunBounds& bounds,
+                         std::int32_t firstIndex, std::span<Hit> hitRoom, ByteClassifier classify) {
+#if defined(__SSE2__)
+    // Runs of periods of one width, and between them a few lines by blocks.
+    if (!startsWithRegularLine(bytes)) return {};
+    LineRun total;
+    std::int32_t linesByBlock = firstLinesByBlock;
+    for (;;) {
+        const LineRun periods = scanPeriods(bytes.subspan(total.bytes), boundsAfter(bounds, total),
+                                            firstIndex + total.lines, hitRoom.subspan(total.hits));
+        add(total, periods);
+        RunBounds left = boundsAfter(bounds, total);
+        if (left.maxLines <= 0 || left.lineStartLimit == 0) return total;
+        left.maxLines = std::min(left.maxLines, linesByBlock);
+        const LineRun byBlock = scanLineByBlock(bytes.subspan(total.bytes), left, firstIndex + total.lines,
+                                                hitRoom.subspan(total.hits), classify);
+        add(total, byBlock);
+        // Short of its lines, the scan by blocks met the end of the run.
+        if (byBlock.lines < left.maxLines) return total;
+        linesByBlock = periods.lines > 0 ? firstLinesByBlock : std::min(2 * linesByBlock, mostLinesByBlock);
+    }
+#else
+    return scanLineByBlock(bytes, bounds, firstIndex, hitRoom, classify);
+#endif
 }
 
 }  // namespace kelvodrum
