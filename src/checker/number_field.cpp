@@ -143,8 +143,7 @@ ExtendedReal decimalValue(std::string_view text) {
 // most 18 significant digits over 10^k lies at least 10^-k from any half that
 // it is not, more than half a unit of the 64th bit of a quotient below
 // 10^(18-k). The powers of ten it divides by fit in 64 bits.
-std::int64_t storedDecimal(std::string_view text) {
-    const DecimalForm form = decimalForm(text);
+std::int64_t storedDecimal(const DecimalForm& form) {
     std::uint64_t magnitude = form.mantissa;
     // A mantissa of 18 digits over 10^19 or more rounds to 0.
     if (magnitude == 0 || form.exponent <= -(significantDigitLimit + 1)) return 0;
@@ -244,7 +243,12 @@ ExtendedReal fieldValue(std::string_view text) {
 
 std::int32_t storedFieldValue(std::string_view text) {
     const std::int64_t value =
-        !text.empty() && text[0] == '&' ? storedRadix(text.substr(1)) : storedDecimal(text);
+        !text.empty() && text[0] == '&' ? storedRadix(text.substr(1)) : storedDecimal(decimalForm(text));
+    return value == outOfInt32 ? std::numeric_limits<std::int32_t>::min() : static_cast<std::int32_t>(value);
+}
+
+std::int32_t storedDecimalValue(bool negative, std::uint64_t mantissa, long long exponent) {
+    const std::int64_t value = storedDecimal(DecimalForm{negative, mantissa, exponent});
     return value == outOfInt32 ? std::numeric_limits<std::int32_t>::min() : static_cast<std::int32_t>(value);
 }
 

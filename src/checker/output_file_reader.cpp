@@ -96,37 +96,124 @@ bool collectField(InputChannel& channel, ErrorTrap& trap, FieldText& text) {
     return true;
 }
 
-// The common field, taken straight from the buffer: one to nine digits, after
-// a sign or none, ended by a blank, a CR or a comma, and the delimiter after
-// it, all inside the block; or no character at all before a comma. Its value is the digits' own with the
-// sign's, which needs no conversion. Gives false, consuming nothing, for any other field, which the general
-// path then reads. No byte here can raise an error: errors come only from reading a block and from a field
-// that begins where the file has ended.
-bool takePlainField(InputChannel& channel, std::int32_t& value) {
-    const std::uint8_t* next = channel.unreadBytes();
+// Tabs and line feeds inside a field are no part of its text: the field
+// goes on after them.
+void skipUncollected(const std::uint8_t*& next) {
+    while (*next == tab || *next == lineFeed) ++next;
+}
+
+// The decimal digits from `next` on, at most `limit` of them, tabs and line
+// feeds among them skipped: their value and count, and `next` moved past
+// them to the byte that ends them. The 0 after the block stops the loop at
+// its end; a digit past the limit gives false, so that a long run of digits
+// is not scanned again from every field the general path cuts out of it.
+bool takeDigits(const std::uint8_t*& next, int limit, std::uint64_t& value, int& count) {
+    value = 0;
+    count = 0;
+    for (;; ++next) {
+        skipUncollected(next);
+        const std::uint32_t digit = static_cast<std::uint32_t>(*next) - '0';
+        if (digit > 9) return true;
+        if (count == limit) return false;
+        value = value * 10 + digit;
+        ++count;
+    }
+}
+
+// A decimal form of at most nine digits on either side of its point, after
+// a sign or none, and an exponent of at most three digits or none, from
+// `next` on: its value as a list element stores it, and `next` moved past
+// it.
+bool takeDecimalForm(const std::uint8_t*& next, std::int32_t& value) {
+    skipUncollected(next);
     const bool negative = *next == '-';
     if (negative || *next == '+') ++next;
-    const std::uint8_t* const first = next;
-    const std::uint8_t* const end = channel.bufferEnd();
-    // The 0 after the block stops each loop at its end; a tenth digit stops
-    // the digit loop too, so that a long run of digits is not scanned again
-    // from every field the general path cuts out of it.
-    std::uint32_t digits = 0;
-    for (std::uint32_t digit; (digit = static_cast<std::uint32_t>(*next) - '0') <= 9; ++next) {
-        if (next - first == plainDigitLimit) return false;
-        digits = digits * 10 + digit;
+    std::uint64_t whole = 0;
+    int wholeDigits = 0;
+    if (!takeDigits(next, plainDigitLimit, whole, wholeDigits)) return false;
+    std::uint64_t fraction = 0;
+    int fractionDigits = 0;
+    if (*next == '.') {
+        ++next;
+        if (!takeDigits(next, plainDigitLimit, fraction, fractionDigits)) return false;
     }
-    if (next == first) {
+    if (wholeDigits + fractionDigits == 0) return false;
+    long long exponent = -fractionDigits;
+    if (*next == 'E' || *next == 'e' || *next == 'D' || *next == 'd') {
+        ++next;
+        skipUncollected(next);
+        const bool negativeExponent = *next == '-';
+        if (negativeExponent || *next == '+') ++next;
+        std::uint64_t written = 0;
+        int writtenDigits = 0;
+        if (!takeDigits(next, 3, written, writtenDigits)) return false;
+        exponent += negativeExponent ? -static_cast<long long>(written) : static_cast<long long>(written);
+    }
+    std::uint64_t mantissa = whole;
+    for (int digit = 0; digit < fractionDigits; ++digit) mantissa *= 10;
+    value = storedDecimalValue(negative, mantissa + fraction, exponent);
+    return true;
+}
+
+// A hexadecimal form, "&H" and one to eight hex digits, from `next` on: its
+// value as a list element stores it, 0x8000 to 0xFFFF and 0x80000000 to
+// 0xFFFFFFFF wrapping to their negatives unless written with a leading 0,
+// and `next` moved past it.
+bool takeHexForm(const std::uint8_t*& next, std::int32_t& value) {
+    if (next[0] != '&' || (next[1] != 'H' && next[1] != 'h')) return false;
+    next += 2;
+    const std::uint8_t* const first = next;
+    std::uint64_t number = 0;
+    for (;; ++next) {
+        const std::uint8_t byte = *next;
+        std::uint64_t digit = 0;
+        if (byte >= '0' && byte <= '9') {
+            digit = byte - '0';
+        } else if ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'f') {
+            digit = (byte | 0x20) - 'a' + 10;
+        } else {
+            break;
+        }
+        if (next - first == 8) return false;
+        number = number * 16 + digit;
+    }
+    if (next == first) return false;
+    std::int64_t wrapped = static_cast<std::int64_t>(number);
+    if (*first != '0') {
+        if (number >= 0x8000 && number <= 0xFFFF) wrapped -= 0x10000;
+        if (number >= 0x80000000u && number <= 0xFFFFFFFFu) wrapped -= std::int64_t{1} << 32;
+    }
+    value = wrapped > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::min()
+                                                               : static_cast<std::int32_t>(wrapped);
+    return true;
+}
+
+// The common fields, taken straight from the buffer: a decimal form of at
+// most nine digits on either side of its point and an exponent of up to three
+// digits (one to nine digits alone above all), or a hexadecimal form of up to
+// eight digits, tabs and line feeds among them skipped, ended by a blank,
+// a CR or a comma, and the delimiter after it, all inside the block; or no
+// character at all before a comma. Their values need no conversion of a
+// field text. Gives false, consuming nothing, for any other field, which the
+// general path then reads. No byte here can raise an error: errors come only
+// from reading a block and from a field that begins where the file has
+// ended.
+bool takePlainField(InputChannel& channel, std::int32_t& value) {
+    const std::uint8_t* const start = channel.unreadBytes();
+    const std::uint8_t* const end = channel.bufferEnd();
+    if (*start == comma) {
         // An empty field ended by its comma, as a run of commas gives: 0,
         // the comma its delimiter.
-        if (next != channel.unreadBytes() || *next != comma) return false;
-        channel.consumeUpTo(next + 1);
+        channel.consumeUpTo(start + 1);
         value = 0;
         return true;
     }
+    const std::uint8_t* next = start;
+    std::int32_t number = 0;
+    if (*start == '&' ? !takeHexForm(next, number) : !takeDecimalForm(next, number)) return false;
     if (next == end) return false;
 
-    // The delimiter step, which begins at the byte that ended the digits.
+    // The delimiter step, which begins at the byte that ended the form.
     const std::uint8_t ending = *next;
     if (ending == blank) {
         while (*next == blank || *next == tab || *next == lineFeed) ++next;
@@ -142,7 +229,7 @@ bool takePlainField(InputChannel& channel, std::int32_t& value) {
         if (*next == lineFeed) ++next;
     }
     channel.consumeUpTo(next);
-    value = negative ? -static_cast<std::int32_t>(digits) : static_cast<std::int32_t>(digits);
+    value = number;
     return true;
 }
 
