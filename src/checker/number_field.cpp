@@ -152,8 +152,16 @@ std::int64_t storedDecimal(const DecimalForm& form) {
         if (form.exponent > 10) return outOfInt32;
         for (long long i = 0; i < form.exponent && magnitude <= outOfInt32Magnitude; ++i) magnitude *= 10;
     } else if (form.exponent < 0) {
-        std::uint64_t power = 1;
-        for (long long i = 0; i < -form.exponent; ++i) power *= 10;
+        static constexpr auto powers = [] {
+            std::array<std::uint64_t, significantDigitLimit + 1> table{};
+            std::uint64_t power = 1;
+            for (std::uint64_t& entry : table) {
+                entry = power;
+                power *= 10;
+            }
+            return table;
+        }();
+        const std::uint64_t power = powers[static_cast<std::size_t>(-form.exponent)];
         const std::uint64_t remainder = magnitude % power;
         magnitude /= power;
         if (2 * remainder > power || (2 * remainder == power && magnitude % 2 == 1)) ++magnitude;
