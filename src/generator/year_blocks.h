@@ -48,8 +48,9 @@ private:
     std::size_t given_ = 0;
     std::unique_ptr<char[]> blocks_[2];
 
-    // Between the caller and the drawing thread: which block is drawn and
-    // waits to be given, and whether the drawing thread is to stop.
+    // Between the caller and the drawing thread: whether each block holds
+    // years still to be written (drawn and waiting to be given, or given and
+    // being written), and whether the drawing thread is to stop.
     std::mutex mutex_;
     std::condition_variable changed_;
     bool drawn_[2] = {false, false};
