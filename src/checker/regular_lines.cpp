@@ -176,6 +176,7 @@ LineRun scanLineByBlock(std::span<const std::uint8_t> bytes, const RunBounds& bo
 // several for each byte.
 struct WidthPeriod {
     static constexpr std::size_t mostVectors = 11;
+    static constexpr std::size_t maskWords = 3;
     std::size_t width = 0;
     std::size_t lines = 0;
     std::size_t vectors = 0;
@@ -183,8 +184,8 @@ struct WidthPeriod {
     // far above that it may lie (9 for a digit, 0 for any other byte).
     std::array<std::array<std::uint8_t, 16>, mostVectors> base{};
     std::array<std::array<std::uint8_t, 16>, mostVectors> spread{};
-    // 0xFF where a line begins.
-    std::array<std::array<std::uint8_t, 16>, mostVectors> lineStart{};
+    // Bit i of word w set where byte 64 w + i begins a line.
+    std::array<std::uint64_t, maskWords> lineStarts{};
 };
 
 constexpr WidthPeriod periodOf(std::size_t width) {
@@ -199,7 +200,11 @@ constexpr WidthPeriod periodOf(std::size_t width) {
         const char shape = digit ? '0' : column < labelDigits + 2 ? ' ' : column == width - 2 ? '\r' : '\n';
         period.base[at / 16][at % 16] = static_cast<std::uint8_t>(shape);
         period.spread[at / 16][at % 16] = digit ? 9 : 0;
-        period.lineStart[at / 16][at % 16] = column == 0 ? 0xFF : 0;
+        if (column == 0) {
+            // The hit test looks at a line's label within one mask word.
+            if (at / 64 != (at + labelDigits - 1) / 64) throw "a label lies within one word";
+            period.lineStarts[at / 64] |= std::uint64_t{1} << (at % 64);
+        }
     }
     return period;
 }
@@ -207,87 +212,110 @@ constexpr WidthPeriod periodOf(std::size_t width) {
 constexpr WidthPeriod tens = periodOf(shortestRegularLine);
 constexpr WidthPeriod elevens = periodOf(longestRegularLine);
 
-// Whether the period's bytes at `at` are its lines.
-bool holdsPeriod(const std::uint8_t* at, const WidthPeriod& period) {
+// What a look at a period found.
+enum class PeriodLook { notItsLines, itsLines, itsLinesWithAHit };
+
+// How many bytes past a period its look reads.
+constexpr std::size_t periodLookAhead = 5;
+
+// Whether the period's bytes at `at` are its lines, and if so whether one of
+// them is a hit: the three digits before the blanks are the draw's, after a
+// 0 in a label of four. Each vector of bytes is compared with what it must
+// be and with the bytes five later, so a line's label is its draw where the
+// equal bytes begin three in a row at the label's last three digits.
+template <std::size_t width>
+PeriodLook lookAtPeriod(const std::uint8_t* at) {
+    // A period known when compiled, so that its loop unrolls and its shape
+    // becomes constants.
+    constexpr const WidthPeriod& period = width == longestRegularLine ? elevens : tens;
     __m128i wrong = _mm_setzero_si128();
+    std::array<std::uint64_t, WidthPeriod::maskWords> same{};
+    std::array<std::uint64_t, WidthPeriod::maskWords> zero{};
     for (std::size_t vector = 0; vector < period.vectors; ++vector) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * vector));
+        const __m128i later = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * vector + 5));
         const __m128i base = _mm_loadu_si128(reinterpret_cast<const __m128i*>(period.base[vector].data()));
         const __m128i spread =
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(period.spread[vector].data()));
         // Above its base by more than its spread, or below it (wrapping
         // round to far above): the byte is wrong.
         wrong = _mm_or_si128(wrong, _mm_subs_epu8(_mm_sub_epi8(bytes, base), spread));
-    }
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(wrong, _mm_setzero_si128())) == 0xFFFF;
-}
-
-// The bytes `from` on against those five later, 16 of them.
-__m128i sameFiveOn(const std::uint8_t* from) {
-    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)),
-                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 5)));
-}
-
-// Whether any line of the period at `at`, whose lines it holds, is a hit: the
-// three digits before the blanks are the draw's, after a 0 in a label of
-// four. Reads up to `hitLookAhead` bytes past the period.
-constexpr std::size_t hitLookAhead = 8;
-bool periodHasHit(const std::uint8_t* at, const WidthPeriod& period) {
-    const std::size_t label = period.width - 10;
-    __m128i hits = _mm_setzero_si128();
-    for (std::size_t vector = 0; vector < period.vectors; ++vector) {
-        const std::uint8_t* from = at + 16 * vector + label;
-        __m128i hit =
-            _mm_and_si128(_mm_and_si128(sameFiveOn(from), sameFiveOn(from + 1)), sameFiveOn(from + 2));
-        if (label != 0) {
-            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * vector));
-            hit = _mm_and_si128(hit, _mm_cmpeq_epi8(first, _mm_set1_epi8('0')));
+        const unsigned shift = 16 * (vector % 4);
+        same[vector / 4] |=
+            std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, later)))}
+            << shift;
+        if constexpr (width == longestRegularLine) {
+            zero[vector / 4] |= std::uint64_t{static_cast<std::uint16_t>(
+                                    _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('0'))))}
+                                << shift;
         }
-        const __m128i starts =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(period.lineStart[vector].data()));
-        hits = _mm_or_si128(hits, _mm_and_si128(hit, starts));
     }
-    return _mm_movemask_epi8(hits) != 0;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(wrong, _mm_setzero_si128())) != 0xFFFF)
+        return PeriodLook::notItsLines;
+    std::uint64_t hits = 0;
+    for (std::size_t word = 0; word < WidthPeriod::maskWords; ++word) {
+        const std::uint64_t equal = same[word];
+        if constexpr (width == longestRegularLine) {
+            hits |= period.lineStarts[word] & zero[word] & (equal >> 1) & (equal >> 2) & (equal >> 3);
+        } else {
+            hits |= period.lineStarts[word] & equal & (equal >> 1) & (equal >> 2);
+        }
+    }
+    return hits != 0 ? PeriodLook::itsLinesWithAHit : PeriodLook::itsLines;
 }
 
-// The run of whole periods of lines of one width at the start of `bytes`,
-// the width of the first line, within the bounds; each hit among them goes
-// to `hitRoom` as the scan by blocks would put it, and the run ends before a
-// hit that finds no room.
-LineRun scanPeriods(std::span<const std::uint8_t> bytes, const RunBounds& bounds, std::int32_t firstIndex,
-                    std::span<Hit> hitRoom) {
+// The run of whole periods of lines of the width at the start of `bytes`,
+// within the bounds; each hit among them goes to `hitRoom` as the scan by
+// blocks would put it, and the run ends before a hit that finds no room.
+template <std::size_t width>
+LineRun scanPeriodsOf(std::span<const std::uint8_t> bytes, const RunBounds& bounds, std::int32_t firstIndex,
+                      std::span<Hit> hitRoom) {
+    constexpr const WidthPeriod& period = width == longestRegularLine ? elevens : tens;
+    constexpr std::size_t periodBytes = width * period.lines;
+    constexpr auto periodLines = static_cast<std::int32_t>(period.lines);
     LineRun run;
-    if (bytes.size() < longestRegularLine) return run;
-    const WidthPeriod& period = isDigit(bytes[3]) ? elevens : tens;
-    const std::size_t periodBytes = period.width * period.lines;
-    const auto periodLines = static_cast<std::int32_t>(period.lines);
-    while (bytes.size() - run.bytes >= periodBytes + hitLookAhead &&
-           bounds.maxLines - run.lines >= periodLines &&
-           run.bytes + periodBytes - period.width < bounds.lineStartLimit &&
-           holdsPeriod(bytes.data() + run.bytes, period)) {
+    // Where the last period may begin: with its look ahead inside the
+    // bytes, and every one of its lines beginning before the limit.
+    constexpr std::size_t periodReach = periodBytes + periodLookAhead;
+    constexpr std::size_t lastLineStart = periodBytes - width;
+    if (bytes.size() < periodReach || bounds.lineStartLimit <= lastLineStart) return run;
+    const std::size_t lastStart =
+        std::min(bytes.size() - periodReach, bounds.lineStartLimit - lastLineStart - 1);
+    const std::int32_t mostPeriods = bounds.maxLines / periodLines;
+    for (std::int32_t periods = 0; periods < mostPeriods && run.bytes <= lastStart; ++periods) {
         const std::uint8_t* line = bytes.data() + run.bytes;
-        const std::int32_t linesToLook = periodHasHit(line, period) ? periodLines : 0;
-        for (std::int32_t taken = 0; taken < linesToLook; ++taken, line += period.width) {
-            // A hit: the label's last three digits are the draw's, and a
-            // fourth label digit before them is 0.
-            const std::uint8_t* label = line + period.width - 10;
-            const std::uint8_t* draw = line + period.width - 5;
-            if (label[0] != draw[0] || label[1] != draw[1] || label[2] != draw[2] ||
-                (period.width == longestRegularLine && line[0] != '0')) {
-                continue;
+        const PeriodLook found = lookAtPeriod<width>(line);
+        if (found == PeriodLook::notItsLines) break;
+        if (found == PeriodLook::itsLinesWithAHit) {
+            for (std::int32_t taken = 0; taken < periodLines; ++taken, line += width) {
+                // A hit: the label's last three digits are the draw's, and a
+                // fourth label digit before them is 0.
+                const std::uint8_t* label = line + width - 10;
+                const std::uint8_t* draw = line + width - 5;
+                if (label[0] != draw[0] || label[1] != draw[1] || label[2] != draw[2] ||
+                    (width == longestRegularLine && line[0] != '0')) {
+                    continue;
+                }
+                if (run.hits == hitRoom.size()) {
+                    run.lines += taken;
+                    run.bytes += static_cast<std::size_t>(taken) * width;
+                    return run;
+                }
+                hitRoom[run.hits++] = Hit{firstIndex + run.lines + taken,
+                                          (draw[0] - '0') * 100 + (draw[1] - '0') * 10 + (draw[2] - '0')};
             }
-            if (run.hits == hitRoom.size()) {
-                run.lines += taken;
-                run.bytes += static_cast<std::size_t>(taken) * period.width;
-                return run;
-            }
-            hitRoom[run.hits++] = Hit{firstIndex + run.lines + taken,
-                                      (draw[0] - '0') * 100 + (draw[1] - '0') * 10 + (draw[2] - '0')};
         }
         run.lines += periodLines;
         run.bytes += periodBytes;
     }
     return run;
+}
+
+LineRun scanPeriods(std::span<const std::uint8_t> bytes, const RunBounds& bounds, std::int32_t firstIndex,
+                    std::span<Hit> hitRoom) {
+    if (bytes.size() < longestRegularLine) return {};
+    return isDigit(bytes[3]) ? scanPeriodsOf<longestRegularLine>(bytes, bounds, firstIndex, hitRoom)
+                             : scanPeriodsOf<shortestRegularLine>(bytes, bounds, firstIndex, hitRoom);
 }
 
 // What is left of the bounds once `run` has been taken.
