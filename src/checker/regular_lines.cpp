@@ -318,6 +318,38 @@ LineRun scanPeriods(std::span<const std::uint8_t> bytes, const RunBounds& bounds
                              : scanPeriodsOf<shortestRegularLine>(bytes, bounds, firstIndex, hitRoom);
 }
 
+// Whether the lines at the start of the two spans, each a regular line, are
+// as long as each other.
+bool sameWidth(std::span<const std::uint8_t> one, std::span<const std::uint8_t> other) {
+    return isDigit(one[3]) == isDigit(other[3]);
+}
+
+// The regular lines at the start of `bytes` one by one, as long as they are
+// as wide as the first, within the bounds; a hit that finds no room ends
+// them before it. What a run of periods leaves of its width.
+LineRun scanWidthTail(std::span<const std::uint8_t> bytes, const RunBounds& bounds, std::int32_t firstIndex,
+                      std::span<Hit> hitRoom) {
+    LineRun run;
+    while (run.lines < bounds.maxLines && run.bytes < bounds.lineStartLimit) {
+        const std::span<const std::uint8_t> line = bytes.subspan(run.bytes);
+        if (!startsWithRegularLine(line) || !sameWidth(line, bytes)) break;
+        const std::size_t width = isDigit(line[3]) ? longestRegularLine : shortestRegularLine;
+        // A hit: the label's last three digits are the draw's, and a fourth
+        // label digit before them is 0.
+        const std::uint8_t* label = line.data() + width - 10;
+        const std::uint8_t* draw = line.data() + width - 5;
+        if (label[0] == draw[0] && label[1] == draw[1] && label[2] == draw[2] &&
+            (width == shortestRegularLine || line[0] == '0')) {
+            if (run.hits == hitRoom.size()) break;
+            hitRoom[run.hits++] =
+                Hit{firstIndex + run.lines, (draw[0] - '0') * 100 + (draw[1] - '0') * 10 + (draw[2] - '0')};
+        }
+        ++run.lines;
+        run.bytes += width;
+    }
+    return run;
+}
+
 // What is left of the bounds once `run` has been taken.
 RunBounds boundsAfter(const RunBounds& bounds, const LineRun& run) {
     RunBounds left;
@@ -359,7 +391,8 @@ bool startsWithRegularLine(std::span<const std::uint8_t> bytes) {
 LineRun scanRegularLines(std::span<const std::uint8_t> bytes, const RunBounds& bounds,
                          std::int32_t firstIndex, std::span<Hit> hitRoom, ByteClassifier classify) {
 #if defined(__SSE2__)
-    // Runs of periods of one width, and between them a few lines by blocks.
+    // Runs of periods of one width; after each, the lines of its width left
+    // over one by one, and where no period follows, a few lines by blocks.
     if (!startsWithRegularLine(bytes)) return {};
     LineRun total;
     std::int32_t linesByBlock = firstLinesByBlock;
@@ -369,13 +402,27 @@ LineRun scanRegularLines(std::span<const std::uint8_t> bytes, const RunBounds& b
         add(total, periods);
         RunBounds left = boundsAfter(bounds, total);
         if (left.maxLines <= 0 || left.lineStartLimit == 0) return total;
+        const std::span<const std::uint8_t> rest = bytes.subspan(total.bytes);
+        if (periods.lines > 0) {
+            const LineRun tail =
+                scanWidthTail(rest, left, firstIndex + total.lines, hitRoom.subspan(total.hits));
+            add(total, tail);
+            // The run goes on only with a regular line of the other width.
+            const std::span<const std::uint8_t> next = bytes.subspan(total.bytes);
+            if (!startsWithRegularLine(next) || sameWidth(next, rest) || total.lines >= bounds.maxLines ||
+                total.bytes >= bounds.lineStartLimit) {
+                return total;
+            }
+            linesByBlock = firstLinesByBlock;
+            continue;
+        }
         left.maxLines = std::min(left.maxLines, linesByBlock);
-        const LineRun byBlock = scanLineByBlock(bytes.subspan(total.bytes), left, firstIndex + total.lines,
-                                                hitRoom.subspan(total.hits), classify);
+        const LineRun byBlock =
+            scanLineByBlock(rest, left, firstIndex + total.lines, hitRoom.subspan(total.hits), classify);
         add(total, byBlock);
         // Short of its lines, the scan by blocks met the end of the run.
         if (byBlock.lines < left.maxLines) return total;
-        linesByBlock = periods.lines > 0 ? firstLinesByBlock : std::min(2 * linesByBlock, mostLinesByBlock);
+        linesByBlock = std::min(2 * linesByBlock, mostLinesByBlock);
     }
 #else
     return scanLineByBlock(bytes, bounds, firstIndex, hitRoom, classify);
