@@ -48,6 +48,19 @@ struct FieldText {
     std::string_view view() const { return {bytes.data(), length}; }
 };
 
+// What a byte does inside a field: collected into its text; skipped (tabs
+// and line feeds); or ending it, before a delimiter (blank, comma, CR) or
+// before the Ctrl+Z that ends the file.
+enum class ByteRole : std::uint8_t { collected, skipped, endsTheField, endsTheFile };
+
+constexpr std::array<ByteRole, 256> byteRoles = [] {
+    std::array<ByteRole, 256> roles{};
+    roles[tab] = roles[lineFeed] = ByteRole::skipped;
+    roles[blank] = roles[comma] = roles[carriageReturn] = ByteRole::endsTheField;
+    roles[ctrlZ] = ByteRole::endsTheFile;
+    return roles;
+}();
+
 // Collects the next field and consumes the delimiter after it. Gives false,
 // having raised 62, when the field would begin where no byte is left or at a
 // Ctrl+Z.
@@ -70,19 +83,17 @@ bool collectField(InputChannel& channel, ErrorTrap& trap, FieldText& text) {
     for (bool ended = false; !ended;) {
         const std::uint8_t* next = channel.unreadBytes();
         const std::uint8_t* const end = channel.bufferEnd();
+        // Each byte is stored, and counted when it is collected, so that
+        // the loop branches only where the field ends.
         for (; next != end && length < text.bytes.size(); ++next) {
             const std::uint8_t unread = *next;
-            // Every byte with a meaning of its own lies at or below the comma.
-            if (unread > comma) {
-                text.bytes[length++] = static_cast<char>(unread);
-                continue;
-            }
-            if (unread == comma || unread == blank || unread == carriageReturn) break;
-            if (unread == ctrlZ) {
-                delimited = false;
+            const ByteRole role = byteRoles[unread];
+            if (role >= ByteRole::endsTheField) {
+                delimited = role == ByteRole::endsTheField;
                 break;
             }
-            if (unread != tab && unread != lineFeed) text.bytes[length++] = static_cast<char>(unread);
+            text.bytes[length] = static_cast<char>(unread);
+            length += role == ByteRole::collected ? 1 : 0;
         }
         ended = next != end || length == text.bytes.size();
         channel.consumeUpTo(next);
