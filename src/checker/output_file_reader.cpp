@@ -131,6 +131,39 @@ bool takeDigits(const std::uint8_t*& next, int limit, std::uint64_t& value, int&
     }
 }
 
+// An integer of more than nine digits but fewer than longDigitLimit, from
+// its first digit at `next` on, after a sign that says whether it is
+// negative, tabs and line feeds among its digits skipped: its value as a
+// list element stores it (past 11 significant digits, or past the 32-bit
+// range, -2147483648), and `next` moved past it. Gives false for a longer
+// run, which the general path cuts into fields of 255 characters, and for
+// digits that a point or an exponent follows.
+constexpr int longDigitLimit = 24;
+bool takeLongInteger(const std::uint8_t*& next, bool negative, std::int32_t& value) {
+    std::uint64_t magnitude = 0;
+    int significant = 0;
+    for (int collected = 0;; ++next) {
+        skipUncollected(next);
+        const std::uint32_t digit = static_cast<std::uint32_t>(*next) - '0';
+        if (digit > 9) break;
+        if (++collected == longDigitLimit) return false;
+        if (significant > 0 || digit != 0) {
+            if (significant <= 10) magnitude = magnitude * 10 + digit;
+            ++significant;
+        }
+    }
+    const std::uint8_t ending = *next;
+    if (ending == '.' || ending == 'E' || ending == 'e' || ending == 'D' || ending == 'd') return false;
+    const std::uint64_t largest = std::uint64_t{1} << 31;
+    if (significant > 10 || magnitude > (negative ? largest : largest - 1)) {
+        value = std::numeric_limits<std::int32_t>::min();
+    } else {
+        value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                                   : static_cast<std::int64_t>(magnitude));
+    }
+    return true;
+}
+
 // A decimal form of at most nine digits on either side of its point, after
 // a sign or none, and an exponent of at most three digits or none, from
 // `next` on: its value as a list element stores it, and `next` moved past
@@ -141,7 +174,11 @@ bool takeDecimalForm(const std::uint8_t*& next, std::int32_t& value) {
     if (negative || *next == '+') ++next;
     std::uint64_t whole = 0;
     int wholeDigits = 0;
-    if (!takeDigits(next, plainDigitLimit, whole, wholeDigits)) return false;
+    const std::uint8_t* const digits = next;
+    if (!takeDigits(next, plainDigitLimit, whole, wholeDigits)) {
+        next = digits;
+        return takeLongInteger(next, negative, value);
+    }
     std::uint64_t fraction = 0;
     int fractionDigits = 0;
     if (*next == '.') {
@@ -212,7 +249,8 @@ bool takeHexForm(const std::uint8_t*& next, std::int32_t& value) {
 
 // The common fields, taken straight from the buffer: a decimal form of at
 // most nine digits on either side of its point and an exponent of up to three
-// digits (one to nine digits alone above all), or a hexadecimal form of up to
+// digits (one to nine digits alone above all), an integer of up to 23
+// digits, or a hexadecimal form of up to
 // eight digits, tabs and line feeds among them skipped, ended by a blank,
 // a CR or a comma, and the delimiter after it, all inside the block; or no
 // character at all before a comma. Their values need no conversion of a

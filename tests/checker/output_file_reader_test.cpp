@@ -425,26 +425,55 @@ TEST(ReaderFieldTest, FieldsTakenFromTheBufferStoreWhatTheirTextConvertsTo) {
     };
     // The edges first: where a hex form wraps, halves and ties, the longest
     // forms taken from the buffer and the first ones past them.
-    std::vector<std::string> fields = {"&HFFFF",      "&H8000",
-                                       "&H7FFF",      "&HFFFFFFFF",
-                                       "&H80000000",  "&H7FFFFFFF",
-                                       "&H0FFFF",     "&h10000",
-                                       "&H123456789", "0.5",
-                                       "1.5",         "2.5",
-                                       "-2.5",        "999999999.5",
-                                       "1.000000005", "1.0000000005",
-                                       ".5",          "5.",
-                                       "-.5",         "+7",
-                                       "-",           "&H",
-                                       "1234567890",  "123456789",
-                                       "9.11E2",      "1.5e-3",
-                                       "2.5E0",       "25E-1",
-                                       "35d-1",       "1E9",
-                                       "3E9",         "-2147483648",
-                                       "2147483648",  "21474836.48E2",
-                                       "1E-19",       "5E+",
-                                       "\t",          "9\t1\n1",
-                                       "\n-5"};
+    std::vector<std::string> fields = {"&HFFFF",
+                                       "&H8000",
+                                       "&H7FFF",
+                                       "&HFFFFFFFF",
+                                       "&H80000000",
+                                       "&H7FFFFFFF",
+                                       "&H0FFFF",
+                                       "&h10000",
+                                       "&H123456789",
+                                       "0.5",
+                                       "1.5",
+                                       "2.5",
+                                       "-2.5",
+                                       "999999999.5",
+                                       "1.000000005",
+                                       "1.0000000005",
+                                       ".5",
+                                       "5.",
+                                       "-.5",
+                                       "+7",
+                                       "-",
+                                       "&H",
+                                       "1234567890",
+                                       "123456789",
+                                       "9.11E2",
+                                       "1.5e-3",
+                                       "2.5E0",
+                                       "25E-1",
+                                       "35d-1",
+                                       "1E9",
+                                       "3E9",
+                                       "-2147483648",
+                                       "2147483648",
+                                       "21474836.48E2",
+                                       "1E-19",
+                                       "5E+",
+                                       "\t",
+                                       "9\t1\n1",
+                                       "\n-5",
+                                       "2147483647",
+                                       "2147483648",
+                                       "-2147483648",
+                                       "-2147483649",
+                                       "00000000002147483647",
+                                       "0000000000000000000000000005",
+                                       "99999999999",
+                                       "-00000000000000000000000000000000000000000000000000000000000001",
+                                       "000000000000000000000000000000000000000000000000000000000000001",
+                                       "12345678901234567890"};
     while (fields.size() < 4000) {
         std::string text;
         if (pick(4) == 0) {
@@ -453,6 +482,11 @@ TEST(ReaderFieldTest, FieldsTakenFromTheBufferStoreWhatTheirTextConvertsTo) {
             text = std::string(pick(3) == 0 ? "-" : pick(6) == 0 ? "+" : "") + digits(pick(12), "0123456789");
             if (pick(2) == 0) text += "." + digits(pick(12), pick(2) == 0 ? "05" : "0123456789");
             if (pick(3) == 0) text += "EeDd"[pick(4)] + digits(pick(2), "+-") + digits(pick(5), "0123456789");
+        }
+        if (pick(8) == 0) {
+            // A long integer, often after leading zeros.
+            text = std::string(pick(3) == 0 ? "-" : "") +
+                   std::string(static_cast<std::size_t>(pick(60)), '0') + digits(pick(14), "0123456789");
         }
         // Tabs and line feeds, which a field skips.
         for (int uncollected = pick(3) == 0 ? pick(3) : 0; uncollected > 0; --uncollected)
