@@ -162,9 +162,19 @@ std::int64_t storedDecimal(const DecimalForm& form) {
             return table;
         }();
         const std::uint64_t power = powers[static_cast<std::size_t>(-form.exponent)];
-        const std::uint64_t remainder = magnitude % power;
-        magnitude /= power;
-        if (2 * remainder > power || (2 * remainder == power && magnitude % 2 == 1)) ++magnitude;
+        if (magnitude < power) {
+            // Below 1: 1 when over a half, 0 (even) up to it; no division.
+            magnitude = 2 * magnitude > power ? 1 : 0;
+        } else {
+            // Within 32 bits the division is a shorter one.
+            const bool narrow = magnitude <= 0xFFFFFFFFu;
+            const std::uint64_t quotient =
+                narrow ? static_cast<std::uint32_t>(magnitude) / static_cast<std::uint32_t>(power)
+                       : magnitude / power;
+            const std::uint64_t remainder = magnitude - quotient * power;
+            magnitude = quotient;
+            if (2 * remainder > power || (2 * remainder == power && magnitude % 2 == 1)) ++magnitude;
+        }
     }
     // The range holds one more negative number than positive ones.
     const std::uint64_t largest = std::uint64_t{1} << 31;

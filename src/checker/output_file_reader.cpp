@@ -122,9 +122,11 @@ bool takeDigits(const std::uint8_t*& next, int limit, std::uint64_t& value, int&
     value = 0;
     count = 0;
     for (;; ++next) {
-        skipUncollected(next);
         const std::uint32_t digit = static_cast<std::uint32_t>(*next) - '0';
-        if (digit > 9) return true;
+        if (digit > 9) {
+            if (*next == tab || *next == lineFeed) continue;
+            return true;
+        }
         if (count == limit) return false;
         value = value * 10 + digit;
         ++count;
@@ -197,20 +199,18 @@ bool takeDecimalForm(const std::uint8_t*& next, std::int32_t& value) {
         if (!takeDigits(next, 3, written, writtenDigits)) return false;
         exponent += negativeExponent ? -static_cast<long long>(written) : static_cast<long long>(written);
     }
+    constexpr std::uint64_t powers[] = {1,       10,        100,        1'000,       10'000,
+                                        100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
     if (exponent == -fractionDigits) {
         // No exponent: the whole digits, one more when the fraction is over
         // a half or a half after an odd number, with the sign's.
-        constexpr std::uint64_t powers[] = {1,       10,        100,        1'000,       10'000,
-                                            100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
         const std::uint64_t twice = 2 * fraction;
         const std::uint64_t power = powers[fractionDigits];
         if (fractionDigits > 0 && (twice > power || (twice == power && whole % 2 == 1))) ++whole;
         value = negative ? -static_cast<std::int32_t>(whole) : static_cast<std::int32_t>(whole);
         return true;
     }
-    std::uint64_t mantissa = whole;
-    for (int digit = 0; digit < fractionDigits; ++digit) mantissa *= 10;
-    value = storedDecimalValue(negative, mantissa + fraction, exponent);
+    value = storedDecimalValue(negative, whole * powers[fractionDigits] + fraction, exponent);
     return true;
 }
 
@@ -386,14 +386,17 @@ private:
         return !pass_.abandoned();
     }
 
-    // Whether a regular line may begin at the read position: a digit right
-    // after a line feed, or at the buffer's start, where the byte before is
-    // not at hand. The exact reader reads a regular line anywhere else as the scan
+    // Whether a regular line may begin at the read position: three digits
+    // right after a line feed, or at the buffer's start, where the byte
+    // before is not at hand. The exact reader reads a regular line anywhere else as the scan
     // would, so not looking there changes nothing but the time spent looking
     // between the entries of a file that is not GENERATE's.
     bool mayStartRegularLine() const {
         const std::uint8_t* unread = channel_.unreadBytes();
-        return static_cast<std::uint8_t>(*unread - '0') <= 9 &&
+        // Three digits begin every regular line; the 0 after the buffer
+        // stops the look at its end.
+        const auto isDigit = [](std::uint8_t byte) { return static_cast<std::uint8_t>(byte - '0') <= 9; };
+        return isDigit(unread[0]) && isDigit(unread[1]) && isDigit(unread[2]) &&
                (channel_.atBufferStart() || unread[-1] == lineFeed);
     }
 
