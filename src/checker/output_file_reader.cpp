@@ -199,8 +199,8 @@ bool takeDecimalForm(const std::uint8_t*& next, std::int32_t& value) {
         if (!takeDigits(next, 3, written, writtenDigits)) return false;
         exponent += negativeExponent ? -static_cast<long long>(written) : static_cast<long long>(written);
     }
-    constexpr std::uint64_t powers[] = {1,       10,        100,        1'000,       10'000,
-                                        100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
+    static constexpr std::uint64_t powers[] = {1,       10,        100,        1'000,       10'000,
+                                               100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
     if (exponent == -fractionDigits) {
         // No exponent: the whole digits, one more when the fraction is over
         // a half or a half after an odd number, with the sign's.
@@ -386,17 +386,18 @@ private:
         return !pass_.abandoned();
     }
 
-    // Whether a regular line may begin at the read position: three digits
-    // right after a line feed, or at the buffer's start, where the byte
+    // Whether a regular line may begin at the read position: its first four
+    // bytes right after a line feed, or at the buffer's start, where the byte
     // before is not at hand. The exact reader reads a regular line anywhere else as the scan
     // would, so not looking there changes nothing but the time spent looking
     // between the entries of a file that is not GENERATE's.
     bool mayStartRegularLine() const {
         const std::uint8_t* unread = channel_.unreadBytes();
-        // Three digits begin every regular line; the 0 after the buffer
-        // stops the look at its end.
+        // Three digits and a fourth or a blank begin every regular line; the
+        // 0 after the buffer stops the look at its end.
         const auto isDigit = [](std::uint8_t byte) { return static_cast<std::uint8_t>(byte - '0') <= 9; };
         return isDigit(unread[0]) && isDigit(unread[1]) && isDigit(unread[2]) &&
+               (isDigit(unread[3]) || unread[3] == blank) &&
                (channel_.atBufferStart() || unread[-1] == lineFeed);
     }
 
