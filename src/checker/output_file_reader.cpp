@@ -134,17 +134,18 @@ bool takeDigits(const std::uint8_t*& next, int limit, std::uint64_t& value, int&
 }
 
 // An integer of more than nine digits but fewer than longDigitLimit, from
-// its first digit at `next` on, after a sign that says whether it is
-// negative, tabs and line feeds among its digits skipped: its value as a
-// list element stores it (past 11 significant digits, or past the 32-bit
-// range, -2147483648), and `next` moved past it. Gives false for a longer
-// run, which the general path cuts into fields of 255 characters, and for
-// digits that a point or an exponent follows.
+// its tenth digit at `next` on, after nine whose value is `first` and a sign
+// that says whether it is negative, tabs and line feeds among its digits
+// skipped: its value as a list element stores it (past ten significant
+// digits, or past the 32-bit range, -2147483648), and `next` moved past it.
+// Gives false for a longer run, which the general path cuts into fields of
+// 255 characters, and for digits that a point or an exponent follows.
 constexpr int longDigitLimit = 24;
-bool takeLongInteger(const std::uint8_t*& next, bool negative, std::int32_t& value) {
-    std::uint64_t magnitude = 0;
+bool takeLongInteger(const std::uint8_t*& next, bool negative, std::uint64_t first, std::int32_t& value) {
+    std::uint64_t magnitude = first;
     int significant = 0;
-    for (int collected = 0;; ++next) {
+    for (std::uint64_t rest = first; rest != 0; rest /= 10) ++significant;
+    for (int collected = plainDigitLimit;; ++next) {
         skipUncollected(next);
         const std::uint32_t digit = static_cast<std::uint32_t>(*next) - '0';
         if (digit > 9) break;
@@ -176,11 +177,8 @@ bool takeDecimalForm(const std::uint8_t*& next, std::int32_t& value) {
     if (negative || *next == '+') ++next;
     std::uint64_t whole = 0;
     int wholeDigits = 0;
-    const std::uint8_t* const digits = next;
-    if (!takeDigits(next, plainDigitLimit, whole, wholeDigits)) {
-        next = digits;
-        return takeLongInteger(next, negative, value);
-    }
+    if (!takeDigits(next, plainDigitLimit, whole, wholeDigits))
+        return takeLongInteger(next, negative, whole, value);
     std::uint64_t fraction = 0;
     int fractionDigits = 0;
     if (*next == '.') {
@@ -393,11 +391,11 @@ private:
     // between the entries of a file that is not GENERATE's.
     bool mayStartRegularLine() const {
         const std::uint8_t* unread = channel_.unreadBytes();
-        // Three digits and a fourth or a blank begin every regular line; the
-        // 0 after the buffer stops the look at its end.
+        // Three digits, a fourth or a blank, and a blank begin every regular
+        // line; the 0 after the buffer stops the look at its end.
         const auto isDigit = [](std::uint8_t byte) { return static_cast<std::uint8_t>(byte - '0') <= 9; };
         return isDigit(unread[0]) && isDigit(unread[1]) && isDigit(unread[2]) &&
-               (isDigit(unread[3]) || unread[3] == blank) &&
+               (isDigit(unread[3]) || unread[3] == blank) && unread[4] == blank &&
                (channel_.atBufferStart() || unread[-1] == lineFeed);
     }
 
