@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "console/key_decoder.h"
-#include "support/inspected_state.h"
+#include "support/inspected_key_decoder.h"
 
 namespace {
 

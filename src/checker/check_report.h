@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <span>
@@ -26,6 +27,8 @@ public:
 
     std::size_t size() const { return hits_.size(); }
     const Hit& operator[](std::size_t position) const { return hits_[position]; }
+    auto begin() const { return hits_.begin(); }
+    auto end() const { return hits_.end(); }
 
 private:
     // A deque grows in blocks and never moves what it holds, so a long list
@@ -43,15 +46,34 @@ std::int32_t hitOdds(std::int32_t entryCount, std::int32_t hitCount);
 // column 15 and the pick-3 number from column 25 and the line end (tested).
 void writeHitRow(RunPass& pass, std::int32_t index, const Entry& entry);
 
+// How the hit rows reach the report. On the screens each piece of a row is a
+// write of its own, so that every piece is in the file the moment it is
+// written; the command line formats many rows at once, the same bytes, and
+// hands them over in one write.
+enum class RowWrites { eachPiece, manyRowsAtOnce };
+
+// The most bytes one hit row takes (a row whose date number passes column 24
+// goes on with its pick-3 number on a line of its own), and the room its
+// formatting needs, which writes blanks 32 at a time.
+inline constexpr std::size_t longestHitRow = 66;
+inline constexpr std::size_t hitRowRoom = longestHitRow + 32;
+
+// The bytes writeHitRow writes for a row, from column 1, into `out`, which
+// has room for hitRowRoom bytes. Gives the end of the row; bytes past it
+// may have been written too.
+char* formatHitRow(char* out, std::int32_t index, const Entry& entry);
+
 // Writes the check report for the entryCount entries read from fileToCheck,
 // among them the hits, to reportFileName on channel 3 and closes it. Gives the
 // number of hit rows written. A report that would replace the file checked
 // (the same file through any name or link) is not opened: error 55, file
-// already open, and the file stays as it is. The trap is tested after the open, after each
-// line, twice per hit row and after the close; once a test finds an error
-// the pass is abandoned and the writer returns.
+// already open, and the file stays as it is. The trap is tested after the
+// open, after each line, twice per hit row (after each write of many rows,
+// when written so) and after the close; once a test finds an error the pass
+// is abandoned and the writer returns.
 std::int32_t writeCheckReport(RunPass& pass, std::string_view reportFileName, std::string_view fileToCheck,
-                              std::int32_t entryCount, const HitList& hits);
+                              std::int32_t entryCount, const HitList& hits,
+                              RowWrites rows = RowWrites::eachPiece);
 
 // What a front end of CHECK (the screen run, the command) is told while a
 // file is checked.
@@ -86,6 +108,7 @@ struct CheckResult {
 // read a large file on every processor the process may use.
 CheckResult checkOutputFile(FileChannels& channels, std::string_view fileToCheck,
                             std::string_view reportFileName, CheckStatus& status,
-                            const ReadingPlan& plan = ReadingPlan::forThisMachine());
+                            const ReadingPlan& plan = ReadingPlan::forThisMachine(),
+                            RowWrites rows = RowWrites::eachPiece);
 
 }  // namespace kelvodrum

@@ -143,8 +143,7 @@ ExtendedReal decimalValue(std::string_view text) {
 // most 18 significant digits over 10^k lies at least 10^-k from any half that
 // it is not, more than half a unit of the 64th bit of a quotient below
 // 10^(18-k). The powers of ten it divides by fit in 64 bits.
-std::int64_t storedDecimal(std::string_view text) {
-    const DecimalForm form = decimalForm(text);
+std::int64_t storedDecimal(const DecimalForm& form) {
     std::uint64_t magnitude = form.mantissa;
     // A mantissa of 18 digits over 10^19 or more rounds to 0.
     if (magnitude == 0 || form.exponent <= -(significantDigitLimit + 1)) return 0;
@@ -153,11 +152,29 @@ std::int64_t storedDecimal(std::string_view text) {
         if (form.exponent > 10) return outOfInt32;
         for (long long i = 0; i < form.exponent && magnitude <= outOfInt32Magnitude; ++i) magnitude *= 10;
     } else if (form.exponent < 0) {
-        std::uint64_t power = 1;
-        for (long long i = 0; i < -form.exponent; ++i) power *= 10;
-        const std::uint64_t remainder = magnitude % power;
-        magnitude /= power;
-        if (2 * remainder > power || (2 * remainder == power && magnitude % 2 == 1)) ++magnitude;
+        static constexpr auto powers = [] {
+            std::array<std::uint64_t, significantDigitLimit + 1> table{};
+            std::uint64_t power = 1;
+            for (std::uint64_t& entry : table) {
+                entry = power;
+                power *= 10;
+            }
+            return table;
+        }();
+        const std::uint64_t power = powers[static_cast<std::size_t>(-form.exponent)];
+        if (magnitude < power) {
+            // Below 1: 1 when over a half, 0 (even) up to it; no division.
+            magnitude = 2 * magnitude > power ? 1 : 0;
+        } else {
+            // Within 32 bits the division is a shorter one.
+            const bool narrow = magnitude <= 0xFFFFFFFFu;
+            const std::uint64_t quotient =
+                narrow ? static_cast<std::uint32_t>(magnitude) / static_cast<std::uint32_t>(power)
+                       : magnitude / power;
+            const std::uint64_t remainder = magnitude - quotient * power;
+            magnitude = quotient;
+            if (2 * remainder > power || (2 * remainder == power && magnitude % 2 == 1)) ++magnitude;
+        }
     }
     // The range holds one more negative number than positive ones.
     const std::uint64_t largest = std::uint64_t{1} << 31;
@@ -244,7 +261,12 @@ ExtendedReal fieldValue(std::string_view text) {
 
 std::int32_t storedFieldValue(std::string_view text) {
     const std::int64_t value =
-        !text.empty() && text[0] == '&' ? storedRadix(text.substr(1)) : storedDecimal(text);
+        !text.empty() && text[0] == '&' ? storedRadix(text.substr(1)) : storedDecimal(decimalForm(text));
+    return value == outOfInt32 ? std::numeric_limits<std::int32_t>::min() : static_cast<std::int32_t>(value);
+}
+
+std::int32_t storedDecimalValue(bool negative, std::uint64_t mantissa, long long exponent) {
+    const std::int64_t value = storedDecimal(DecimalForm{negative, mantissa, exponent});
     return value == outOfInt32 ? std::numeric_limits<std::int32_t>::min() : static_cast<std::int32_t>(value);
 }
 

@@ -28,6 +28,11 @@ ExtendedReal fieldValue(std::string_view text);
 // toInt32(fieldValue(text)), worked out with integers alone.
 std::int32_t storedFieldValue(std::string_view text);
 
+// The stored value of a decimal form taken apart: (negative ? -1 : 1) x
+// mantissa x 10^exponent, for a mantissa of at most 18 significant digits,
+// as storedFieldValue stores the text it was taken from.
+std::int32_t storedDecimalValue(bool negative, std::uint64_t mantissa, long long exponent);
+
 // A field value stored as a signed 32-bit integer: the nearest integer, halves
 // to the even one; a result outside the 32-bit range becomes -2147483648.
 std::int32_t toInt32(const ExtendedReal& value);

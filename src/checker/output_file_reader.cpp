@@ -48,6 +48,19 @@ struct FieldText {
     std::string_view view() const { return {bytes.data(), length}; }
 };
 
+// What a byte does inside a field: collected into its text; skipped (tabs
+// and line feeds); or ending it, before a delimiter (blank, comma, CR) or
+// before the Ctrl+Z that ends the file.
+enum class ByteRole : std::uint8_t { collected, skipped, endsTheField, endsTheFile };
+
+constexpr std::array<ByteRole, 256> byteRoles = [] {
+    std::array<ByteRole, 256> roles{};
+    roles[tab] = roles[lineFeed] = ByteRole::skipped;
+    roles[blank] = roles[comma] = roles[carriageReturn] = ByteRole::endsTheField;
+    roles[ctrlZ] = ByteRole::endsTheFile;
+    return roles;
+}();
+
 // Collects the next field and consumes the delimiter after it. Gives false,
 // having raised 62, when the field would begin where no byte is left or at a
 // Ctrl+Z.
@@ -70,19 +83,17 @@ bool collectField(InputChannel& channel, ErrorTrap& trap, FieldText& text) {
     for (bool ended = false; !ended;) {
         const std::uint8_t* next = channel.unreadBytes();
         const std::uint8_t* const end = channel.bufferEnd();
+        // Each byte is stored, and counted when it is collected, so that
+        // the loop branches only where the field ends.
         for (; next != end && length < text.bytes.size(); ++next) {
             const std::uint8_t unread = *next;
-            // Every byte with a meaning of its own lies at or below the comma.
-            if (unread > comma) {
-                text.bytes[length++] = static_cast<char>(unread);
-                continue;
-            }
-            if (unread == comma || unread == blank || unread == carriageReturn) break;
-            if (unread == ctrlZ) {
-                delimited = false;
+            const ByteRole role = byteRoles[unread];
+            if (role >= ByteRole::endsTheField) {
+                delimited = role == ByteRole::endsTheField;
                 break;
             }
-            if (unread != tab && unread != lineFeed) text.bytes[length++] = static_cast<char>(unread);
+            text.bytes[length] = static_cast<char>(unread);
+            length += role == ByteRole::collected ? 1 : 0;
         }
         ended = next != end || length == text.bytes.size();
         channel.consumeUpTo(next);
@@ -96,30 +107,171 @@ bool collectField(InputChannel& channel, ErrorTrap& trap, FieldText& text) {
     return true;
 }
 
-// The common field, taken straight from the buffer: one to nine digits, after
-// a sign or none, ended by a blank, a CR or a comma, and the delimiter after
-// it, all inside the block. Its value is the digits' own with the sign's, which
-// needs no conversion. Gives false,
-// consuming nothing, for any other field, which the general path then reads.
-// No byte here can raise an error: errors come only from reading a block and
-// from a field that begins where the file has ended.
-bool takePlainField(InputChannel& channel, std::int32_t& value) {
-    const std::uint8_t* next = channel.unreadBytes();
+// Tabs and line feeds inside a field are no part of its text: the field
+// goes on after them.
+void skipUncollected(const std::uint8_t*& next) {
+    while (*next == tab || *next == lineFeed) ++next;
+}
+
+// The decimal digits from `next` on, at most `limit` of them, tabs and line
+// feeds among them skipped: their value and count, and `next` moved past
+// them to the byte that ends them. The 0 after the block stops the loop at
+// its end; a digit past the limit gives false, so that a long run of digits
+// is not scanned again from every field the general path cuts out of it.
+bool takeDigits(const std::uint8_t*& next, int limit, std::uint64_t& value, int& count) {
+    value = 0;
+    count = 0;
+    for (;; ++next) {
+        const std::uint32_t digit = static_cast<std::uint32_t>(*next) - '0';
+        if (digit > 9) {
+            if (*next == tab || *next == lineFeed) continue;
+            return true;
+        }
+        if (count == limit) return false;
+        value = value * 10 + digit;
+        ++count;
+    }
+}
+
+// An integer of more than nine digits but fewer than longDigitLimit, from
+// its tenth digit at `next` on, after nine whose value is `first` and a sign
+// that says whether it is negative, tabs and line feeds among its digits
+// skipped: its value as a list element stores it (past ten significant
+// digits, or past the 32-bit range, -2147483648), and `next` moved past it.
+// Gives false for a longer run, which the general path cuts into fields of
+// 255 characters, and for digits that a point or an exponent follows.
+constexpr int longDigitLimit = 24;
+bool takeLongInteger(const std::uint8_t*& next, bool negative, std::uint64_t first, std::int32_t& value) {
+    std::uint64_t magnitude = first;
+    int significant = 0;
+    for (std::uint64_t rest = first; rest != 0; rest /= 10) ++significant;
+    for (int collected = plainDigitLimit;; ++next) {
+        skipUncollected(next);
+        const std::uint32_t digit = static_cast<std::uint32_t>(*next) - '0';
+        if (digit > 9) break;
+        if (++collected == longDigitLimit) return false;
+        if (significant > 0 || digit != 0) {
+            if (significant <= 10) magnitude = magnitude * 10 + digit;
+            ++significant;
+        }
+    }
+    const std::uint8_t ending = *next;
+    if (ending == '.' || ending == 'E' || ending == 'e' || ending == 'D' || ending == 'd') return false;
+    const std::uint64_t largest = std::uint64_t{1} << 31;
+    if (significant > 10 || magnitude > (negative ? largest : largest - 1)) {
+        value = std::numeric_limits<std::int32_t>::min();
+    } else {
+        value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                                   : static_cast<std::int64_t>(magnitude));
+    }
+    return true;
+}
+
+// A decimal form of at most nine digits on either side of its point, after
+// a sign or none, and an exponent of at most three digits or none, from
+// `next` on: its value as a list element stores it, and `next` moved past
+// it.
+bool takeDecimalForm(const std::uint8_t*& next, std::int32_t& value) {
+    skipUncollected(next);
     const bool negative = *next == '-';
     if (negative || *next == '+') ++next;
-    const std::uint8_t* const first = next;
-    const std::uint8_t* const end = channel.bufferEnd();
-    // The 0 after the block stops each loop at its end; a tenth digit stops
-    // the digit loop too, so that a long run of digits is not scanned again
-    // from every field the general path cuts out of it.
-    std::uint32_t digits = 0;
-    for (std::uint32_t digit; (digit = static_cast<std::uint32_t>(*next) - '0') <= 9; ++next) {
-        if (next - first == plainDigitLimit) return false;
-        digits = digits * 10 + digit;
+    std::uint64_t whole = 0;
+    int wholeDigits = 0;
+    if (!takeDigits(next, plainDigitLimit, whole, wholeDigits))
+        return takeLongInteger(next, negative, whole, value);
+    std::uint64_t fraction = 0;
+    int fractionDigits = 0;
+    if (*next == '.') {
+        ++next;
+        if (!takeDigits(next, plainDigitLimit, fraction, fractionDigits)) return false;
     }
-    if (next == first || next == end) return false;
+    if (wholeDigits + fractionDigits == 0) return false;
+    long long exponent = -fractionDigits;
+    if (*next == 'E' || *next == 'e' || *next == 'D' || *next == 'd') {
+        ++next;
+        skipUncollected(next);
+        const bool negativeExponent = *next == '-';
+        if (negativeExponent || *next == '+') ++next;
+        std::uint64_t written = 0;
+        int writtenDigits = 0;
+        if (!takeDigits(next, 3, written, writtenDigits)) return false;
+        exponent += negativeExponent ? -static_cast<long long>(written) : static_cast<long long>(written);
+    }
+    static constexpr std::uint64_t powers[] = {1,       10,        100,        1'000,       10'000,
+                                               100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
+    if (exponent == -fractionDigits) {
+        // No exponent: the whole digits, one more when the fraction is over
+        // a half or a half after an odd number, with the sign's.
+        const std::uint64_t twice = 2 * fraction;
+        const std::uint64_t power = powers[fractionDigits];
+        if (fractionDigits > 0 && (twice > power || (twice == power && whole % 2 == 1))) ++whole;
+        value = negative ? -static_cast<std::int32_t>(whole) : static_cast<std::int32_t>(whole);
+        return true;
+    }
+    value = storedDecimalValue(negative, whole * powers[fractionDigits] + fraction, exponent);
+    return true;
+}
 
-    // The delimiter step, which begins at the byte that ended the digits.
+// A hexadecimal form, "&H" and one to eight hex digits, from `next` on: its
+// value as a list element stores it, 0x8000 to 0xFFFF and 0x80000000 to
+// 0xFFFFFFFF wrapping to their negatives unless written with a leading 0,
+// and `next` moved past it.
+bool takeHexForm(const std::uint8_t*& next, std::int32_t& value) {
+    if (next[0] != '&' || (next[1] != 'H' && next[1] != 'h')) return false;
+    next += 2;
+    const std::uint8_t* const first = next;
+    std::uint64_t number = 0;
+    for (;; ++next) {
+        const std::uint8_t byte = *next;
+        std::uint64_t digit = 0;
+        if (byte >= '0' && byte <= '9') {
+            digit = byte - '0';
+        } else if ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'f') {
+            digit = (byte | 0x20) - 'a' + 10;
+        } else {
+            break;
+        }
+        if (next - first == 8) return false;
+        number = number * 16 + digit;
+    }
+    if (next == first) return false;
+    std::int64_t wrapped = static_cast<std::int64_t>(number);
+    if (*first != '0') {
+        if (number >= 0x8000 && number <= 0xFFFF) wrapped -= 0x10000;
+        if (number >= 0x80000000u && number <= 0xFFFFFFFFu) wrapped -= std::int64_t{1} << 32;
+    }
+    value = wrapped > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::min()
+                                                               : static_cast<std::int32_t>(wrapped);
+    return true;
+}
+
+// The common fields, taken straight from the buffer: a decimal form of at
+// most nine digits on either side of its point and an exponent of up to three
+// digits (one to nine digits alone above all), an integer of up to 23
+// digits, or a hexadecimal form of up to
+// eight digits, tabs and line feeds among them skipped, ended by a blank,
+// a CR or a comma, and the delimiter after it, all inside the block; or no
+// character at all before a comma. Their values need no conversion of a
+// field text. Gives false, consuming nothing, for any other field, which the
+// general path then reads. No byte here can raise an error: errors come only
+// from reading a block and from a field that begins where the file has
+// ended.
+bool takePlainField(InputChannel& channel, std::int32_t& value) {
+    const std::uint8_t* const start = channel.unreadBytes();
+    const std::uint8_t* const end = channel.bufferEnd();
+    if (*start == comma) {
+        // An empty field ended by its comma, as a run of commas gives: 0,
+        // the comma its delimiter.
+        channel.consumeUpTo(start + 1);
+        value = 0;
+        return true;
+    }
+    const std::uint8_t* next = start;
+    std::int32_t number = 0;
+    if (*start == '&' ? !takeHexForm(next, number) : !takeDecimalForm(next, number)) return false;
+    if (next == end) return false;
+
+    // The delimiter step, which begins at the byte that ended the form.
     const std::uint8_t ending = *next;
     if (ending == blank) {
         while (*next == blank || *next == tab || *next == lineFeed) ++next;
@@ -135,7 +287,7 @@ bool takePlainField(InputChannel& channel, std::int32_t& value) {
         if (*next == lineFeed) ++next;
     }
     channel.consumeUpTo(next);
-    value = negative ? -static_cast<std::int32_t>(digits) : static_cast<std::int32_t>(digits);
+    value = number;
     return true;
 }
 
@@ -196,7 +348,7 @@ public:
     // abandoned on the way.
     bool readEntries() {
         for (;;) {
-            if (plan_.regularLines) {
+            if (plan_.regularLines && mayStartRegularLine()) {
                 if (rangesDue() && !readRangesOnThreads()) return false;
                 if (!takeBufferedRegularLines()) return false;
             }
@@ -231,6 +383,21 @@ private:
                 trap_.raiseError(error::outOfMemory, channel_);
         });
         return !pass_.abandoned();
+    }
+
+    // Whether a regular line may begin at the read position: its first four
+    // bytes right after a line feed, or at the buffer's start, where the byte
+    // before is not at hand. The exact reader reads a regular line anywhere else as the scan
+    // would, so not looking there changes nothing but the time spent looking
+    // between the entries of a file that is not GENERATE's.
+    bool mayStartRegularLine() const {
+        const std::uint8_t* unread = channel_.unreadBytes();
+        // Three digits, a fourth or a blank, and a blank begin every regular
+        // line; the 0 after the buffer stops the look at its end.
+        const auto isDigit = [](std::uint8_t byte) { return static_cast<std::uint8_t>(byte - '0') <= 9; };
+        return isDigit(unread[0]) && isDigit(unread[1]) && isDigit(unread[2]) &&
+               (isDigit(unread[3]) || unread[3] == blank) && unread[4] == blank &&
+               (channel_.atBufferStart() || unread[-1] == lineFeed);
     }
 
     // The regular lines from the read position to the end of the channel's

@@ -135,7 +135,7 @@ public:
             RangeResult result;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return slot.result.done; });
+                rangeDone_.wait(lock, [&] { return slot.result.done; });
                 result = slot.result;
             }
             // A range that does not start where the one before stopped, or that
@@ -153,7 +153,8 @@ public:
                 slot.result = RangeResult{};
                 handedOver_ = range + 1;
             }
-            changed_.notify_all();
+            // One more range may be read ahead now.
+            slotFree_.notify_one();
             if (!goesOn) break;
         }
         return position;
@@ -176,7 +177,7 @@ private:
             std::size_t range = 0;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] {
+                slotFree_.wait(lock, [&] {
                     return stopping_ || next_ == ranges_ || next_ < handedOver_ + slots_.size();
                 });
                 if (stopping_ || next_ == ranges_) return;
@@ -189,7 +190,7 @@ private:
                 result.done = true;
                 slot.result = result;
             }
-            changed_.notify_all();
+            rangeDone_.notify_one();
         }
     }
 
@@ -238,7 +239,7 @@ private:
             const std::lock_guard lock(mutex_);
             stopping_ = true;
         }
-        changed_.notify_all();
+        slotFree_.notify_all();
         for (const pthread_t worker : workers_) pthread_join(worker, nullptr);
         workers_.clear();
     }
@@ -248,7 +249,10 @@ private:
     const RangeSpan span_;
     const RangePlan plan_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // The thread that hands the ranges over waits for a range to be done,
+    // the workers for a range to read; each is woken only for its own.
+    std::condition_variable rangeDone_;
+    std::condition_variable slotFree_;
     std::size_t ranges_;
     // Where a range's result waits to be handed over.
     struct Slot {

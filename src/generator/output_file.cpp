@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cstddef>
-#include <cstring>
-#include <memory>
 
 #include "generator/random_source.h"
+#include "generator/year_blocks.h"
+#include "generator/year_formatters.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
 
@@ -81,28 +81,26 @@ constexpr std::string_view digitTexts[] = {"0", "1", "2", "3", "4", "5", "6", "7
 constexpr std::string_view labelSeparator = "  ";
 constexpr std::string_view lineEnd = "\r\n";
 
-// Whole years in a block of this many bytes at the most: as many years as fit
-// in 1 MB. Larger blocks were no faster, smaller ones slower.
-constexpr std::size_t blockYears = (std::size_t{1} << 20) / yearBytes;
+// Whole years in a block: the fewest whose bytes reach half a megabyte, so
+// that the command line's buffered file passes each block straight through
+// (it holds back only writes under half its 1 MB). Two such blocks, one
+// written while the next is drawn, take as much memory as one block of
+// 1 MB did, and write as fast as blocks of 1 MB.
+constexpr std::size_t blockYears = ((std::size_t{1} << 19) + yearBytes - 1) / yearBytes;
 
-// A year of output lines with their digits still to be drawn, and where each
-// line's three digits go.
-struct YearTemplate {
-    std::array<char, yearBytes> bytes{};
-    std::array<std::uint16_t, dayTable::dayCount> digitsAt{};
-};
-
-constexpr YearTemplate yearTemplate = [] {
+constexpr YearTemplate yearTemplateOfLines = [] {
     YearTemplate year;
     std::size_t at = 0;
     const auto put = [&](std::string_view text) {
         for (const char c : text) year.bytes[at++] = c;
     };
-    for (std::size_t day = 0; day < year.digitsAt.size(); ++day) {
+    for (std::size_t day = 0; day < dayTable::labels.size(); ++day) {
         put(dayTable::labels[day]);
         put(labelSeparator);
-        year.digitsAt[day] = static_cast<std::uint16_t>(at);
-        put("000");
+        for (std::size_t digit = 3 * day; digit < 3 * day + 3; ++digit) {
+            year.digitAt[digit] = static_cast<std::uint16_t>(at);
+            put("0");
+        }
         put(lineEnd);
     }
     // No constant comes out of lines that do not add up to yearBytes.
@@ -131,22 +129,22 @@ std::int32_t writeYearsPieceByPiece(RunPass& pass, OutputChannel& channel, Rando
 
 std::int32_t writeYearsInBlocks(RunPass& pass, OutputChannel& channel, RandomSource& random,
                                 GenerateStatus& status) {
-    constexpr std::size_t blockBytes = blockYears * yearBytes;
-    const auto block = std::make_unique_for_overwrite<char[]>(blockBytes);
-    char* end = block.get();
+    YearBlocks blocks(random, blockYears, YearBlocks::worthDrawingAhead());
     std::int32_t lineCount = 0;
     for (bool another = true; another;) {
-        end = formatOutputYear(end, random);
-        lineCount += dayTable::dayCount;
-        another = anotherYearFollows(status, lineCount);
+        const char* block = blocks.next();
+        std::size_t years = 0;
+        while (another && years < blockYears) {
+            ++years;
+            random.skip(yearDigitCount);
+            lineCount += dayTable::dayCount;
+            another = anotherYearFollows(status, lineCount);
+        }
         // Every year asked for is written out before the years end, so a stop
         // after a year leaves that year whole in the file.
-        if (!another || end == block.get() + blockBytes) {
-            const std::string_view lines(block.get(), static_cast<std::size_t>(end - block.get()));
-            pass([&] { pass.channels().writeLines(channel, lines); });
-            if (pass.abandoned()) return lineCount;
-            end = block.get();
-        }
+        const std::string_view lines(block, years * yearBytes);
+        pass([&] { pass.channels().writeLines(channel, lines); });
+        if (pass.abandoned()) return lineCount;
     }
     return lineCount;
 }
@@ -176,14 +174,10 @@ void writeOutputLine(FileChannels& channels, OutputChannel& channel, RandomSourc
     channels.writeLineEnd(channel);
 }
 
+const YearTemplate& yearTemplate() { return yearTemplateOfLines; }
+
 char* formatOutputYear(char* out, RandomSource& random) {
-    static_assert(RandomSource::maxDrawsAtOnce >= 3 * dayTable::dayCount);
-    char digits[3 * dayTable::dayCount];
-    random.nextDigitCharacters(digits, sizeof digits);
-    std::memcpy(out, yearTemplate.bytes.data(), yearBytes);
-    for (std::size_t day = 0; day < yearTemplate.digitsAt.size(); ++day) {
-        std::memcpy(out + yearTemplate.digitsAt[day], digits + 3 * day, 3);
-    }
+    fastestYearFormatter()(out, random);
     return out + yearBytes;
 }
 

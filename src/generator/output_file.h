@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -35,6 +36,18 @@ inline constexpr int generatedFileChannel = 1;
 // September) and 92 of 11.
 inline constexpr std::size_t yearBytes = 3742;
 
+// The digits drawn for a year of output lines, three a line.
+inline constexpr std::size_t yearDigitCount = 3 * dayTable::dayCount;
+
+// A year of output lines with their digits still to be drawn: the bytes, with
+// '0' where a digit goes, and where each of the year's digits goes, in the
+// order they are drawn.
+struct YearTemplate {
+    std::array<char, yearBytes> bytes{};
+    std::array<std::uint16_t, yearDigitCount> digitAt{};
+};
+const YearTemplate& yearTemplate();
+
 // One output line on the output channel, looked up once by the caller: the
 // day label, two blanks, three drawn digits and the line end, each piece one
 // write, so that every piece is in the file the moment it is written. A
@@ -68,7 +81,7 @@ public:
 
 // How the lines reach the file. On the screens each piece of a line is a
 // write of its own, so that an abrupt end loses nothing written; the command
-// line writes whole years in blocks of about 1 MB, as fast as the system
+// line writes whole years in blocks of about half a megabyte, as fast as the system
 // takes them, and writes out what it holds before it ends.
 enum class LineWrites { eachPiece, wholeYearsInBlocks };
 

@@ -39,7 +39,11 @@ void RandomSource::nextDigitCharacters(char* out, std::size_t count) {
         const std::uint64_t tenTimes = std::uint64_t{state & ~1u} * 10u;
         out[k] = static_cast<char>('0' + (tenTimes >> 32));
     }
-    if (count > 0) state_ = jumps[count - 1].multiplier * start + jumps[count - 1].increment;
+    skip(count);
+}
+
+void RandomSource::skip(std::size_t count) {
+    if (count > 0) state_ = jumps[count - 1].multiplier * state_ + jumps[count - 1].increment;
 }
 
 }  // namespace kelvodrum

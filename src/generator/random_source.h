@@ -41,9 +41,12 @@ public:
     // another: the loop runs many draws side by side.
     void nextDigitCharacters(char* out, std::size_t count);
 
-protected:
-    // The whole state, which a derived type may read.
-    std::uint32_t state_ = initialState;
+    // Advances `count` steps at once (at most maxDrawsAtOnce), as `count`
+    // draws would.
+    void skip(std::size_t count);
+
+    // The whole state, from which a year's digits are drawn side by side.
+    std::uint32_t state() const { return state_; }
 
 private:
     // Advances the state and gives its upper 31 bits.
@@ -51,6 +54,8 @@ private:
         state_ = state_ * multiplier + 1u;  // wraps modulo 2^32
         return state_ >> 1;
     }
+
+    std::uint32_t state_ = initialState;
 };
 
 }  // namespace kelvodrum

@@ -14,7 +14,7 @@ namespace {
 // writes of a full buffer, and the rest when the file is closed, so that a
 // report of many rows costs a few write() calls instead of six a row. A write
 // of half the buffer or more goes through at once and whole, after what the
-// buffer held: GENERATE's blocks of years are just under 1 MB, and one held
+// buffer held: GENERATE's blocks of years are just over half a megabyte, and one held
 // back until the next came would leave two blocks unwritten when the program
 // is ended abruptly instead of one. A failed write leaves in the file every
 // byte that fit and reports its error, on the write that filled the buffer, the

@@ -122,6 +122,9 @@ public:
     // the end of the block without counting.
     const std::uint8_t* unreadBytes() const { return buffer_.get() + next_; }
     const std::uint8_t* bufferEnd() const { return buffer_.get() + fillCount_; }
+    // Whether no byte of the buffer has been consumed: the byte before the
+    // unread ones is then not at hand.
+    bool atBufferStart() const { return next_ == 0; }
     // Consumes the bytes before `end`, an address from unreadBytes() to
     // bufferEnd().
     void consumeUpTo(const std::uint8_t* end) { next_ = static_cast<std::uint32_t>(end - buffer_.get()); }

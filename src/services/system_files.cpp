@@ -84,6 +84,16 @@ private:
 
 enum class Direction { reading, writing };
 
+// Whether a disk file, locked now, holds no byte. Such a file is not
+// truncated again: on ext4 a truncation to 0 marks the file for a flush of
+// everything written to it at its close (the file system's guard for files
+// rewritten in place), and for a new file of GENERATE's years that close took
+// longer than the writing.
+bool emptyOnceLocked(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && status.st_size == 0;
+}
+
 // A pipe, a socket or a terminal: a stream that programs share.
 bool isStream(mode_t mode) { return S_ISFIFO(mode) || S_ISSOCK(mode) || S_ISCHR(mode); }
 
@@ -119,7 +129,7 @@ FileError openLocked(const std::string& name, Direction direction, Locking locki
     }
     if (S_ISDIR(status.st_mode)) return {error::permissionDenied, EISDIR};
     const DeviceKind kind = S_ISREG(status.st_mode) ? DeviceKind::disk : DeviceKind::device;
-    if (direction == Direction::writing && kind == DeviceKind::disk &&
+    if (direction == Direction::writing && kind == DeviceKind::disk && !emptyOnceLocked(fd.get()) &&
         retryInterrupted([&] { return ::ftruncate(fd.get(), 0); }) != 0) {
         return fileErrorForErrno(errno);
     }

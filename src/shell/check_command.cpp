@@ -74,7 +74,8 @@ CommandOutcome runCheckCommand(const CheckOptions& options, std::FILE* out, std:
 
     ProgressLine progress(err, !options.quiet && ProgressLine::isTerminal(err), ProgressLine::Clock::now());
     CommandCheckStatus status(progress);
-    const CheckResult result = checkOutputFile(channels, fileToCheck, reportFileName, status);
+    const CheckResult result = checkOutputFile(channels, fileToCheck, reportFileName, status,
+                                               ReadingPlan::forThisMachine(), RowWrites::manyRowsAtOnce);
     progress.clear();
     if (files.lineEndsRead().lineFeedsAlone()) std::fputs(lineFeedNote(fileToCheck).c_str(), err);
 

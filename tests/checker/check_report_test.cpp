@@ -144,6 +144,72 @@ TEST(CheckReportTest, HitRowLineNumbersRightAlignInEightPlacesAndAreNeverCut) {
     }
 }
 
+// The report of the entries, through channels on files in memory, with the
+// rows written as asked.
+std::string reportInMemory(const std::vector<Entry>& list, RowWrites rows) {
+    testing::MemoryFiles files;
+    ErrorTrap trap;
+    FileChannels channels(trap, files);
+    HitList hits;
+    std::int32_t entryCount = 0;
+    for (const Entry& entry : list) EXPECT_TRUE(hits.take(++entryCount, entry));
+    RunPass pass(channels);
+    EXPECT_EQ(writeCheckReport(pass, "R.CHK", "Kelvodrum.DAT", entryCount, hits, rows),
+              static_cast<std::int32_t>(hits.size()));
+    EXPECT_FALSE(trap.pending());
+    return std::string(files.bytes("R.CHK"));
+}
+
+TEST(CheckReportTest, ManyRowsAtOnceAreTheBytesOfEachPieceWritten) {
+    // Every width of number and both sides of column 24, then enough
+    // hits of a GENERATE file's kind for several writes of many rows.
+    std::vector<Entry> entries = {
+        Entry{-5, -5},
+        Entry{0, 0},
+        Entry{7, 7},
+        Entry{911, 911},
+        Entry{1231, 1231},
+        Entry{12345678, 12345678},
+        Entry{123456789, 123456789},
+        Entry{-12345678, -12345678},
+        Entry{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max()},
+        Entry{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()},
+        Entry{101, 741}};
+    for (std::int32_t line = 0; line < 40000; ++line) entries.push_back(Entry{line % 1000, line % 1000});
+    const std::string eachPiece = reportInMemory(entries, RowWrites::eachPiece);
+    ASSERT_GT(eachPiece.size(), std::size_t{2} << 19);
+    EXPECT_EQ(reportInMemory(entries, RowWrites::manyRowsAtOnce), eachPiece);
+}
+
+TEST(CheckReportTest, AFormattedRowIsTheRowWrittenPieceByPiece) {
+    const std::int32_t indexes[] = {1,
+                                    42,
+                                    100,
+                                    10000000,
+                                    99999999,
+                                    100000000,
+                                    123456789,
+                                    2147483647,
+                                    0,
+                                    -5,
+                                    std::numeric_limits<std::int32_t>::min()};
+    const std::int32_t numbers[] = {
+        0, -1, 911, 12345678, 123456789, -123456789, std::numeric_limits<std::int32_t>::min()};
+    for (const std::int32_t index : indexes) {
+        for (const std::int32_t number : numbers) {
+            testing::MemoryFiles files;
+            ErrorTrap trap;
+            FileChannels channels(trap, files);
+            RunPass pass(channels);
+            channels.openOutput(checkReportChannel, "row.chk");
+            writeHitRow(pass, index, Entry{number, number});
+            char row[hitRowRoom];
+            char* end = formatHitRow(row, index, Entry{number, number});
+            EXPECT_EQ(std::string(row, end), files.bytes("row.chk")) << index << ", " << number;
+        }
+    }
+}
+
 TEST(CheckReportTest, OddsAreRoundedDown) {
     EXPECT_EQ(hitOdds(730, 2), 365);
     EXPECT_EQ(hitOdds(730, 3), 243);

@@ -5,12 +5,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "checker/check_report.h"
+#include "checker/number_field.h"
 #include "checker/reader_fixture.h"
 #include "services/error_trap.h"
 #include "services/file_channels.h"
@@ -114,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, 3}},
                    0},
         ReaderCase{"LoneComma", ",", {{0, 0}}, error::inputPastEnd},
+        ReaderCase{
+            "EmptyFieldsBeforeCommas", ",,7,,\r\n, 5", {{0, 0}, {7, 0}, {0, 0}, {5, 0}}, error::inputPastEnd},
         // Regular lines around lines that are not.
         ReaderCase{"RegularLinesAroundOddOnes",
                    "911  911\r\n1231  007\r\n911  911 \r\n0911  911\r\n7,7\r\n101  741\r\n",
@@ -384,6 +389,114 @@ TEST(ReaderFieldTest, FieldsGiveTheirValueBeforeStoringAndEndAtCtrlZ) {
     EXPECT_EQ(trap.error().failure.number, error::inputPastEnd);
     EXPECT_TRUE(atEnd(*channel, trap));  // the Ctrl+Z stays unread
     EXPECT_EQ(channel->peekByte(trap), 0x1A);
+}
+
+// Decimal and hexadecimal fields of every length around the ones taken
+// straight from the buffer, exponents, tabs and line feeds among them, each
+// followed by every delimiter: the reader stores what the conversion of the
+// collected field text stores.
+TEST(ReaderFieldTest, FieldsTakenFromTheBufferStoreWhatTheirTextConvertsTo) {
+    std::mt19937 random(5);
+    const auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+    const auto digits = [&](int count, const char* from) {
+        std::string text;
+        const auto choices = static_cast<int>(std::strlen(from));
+        for (int i = 0; i < count; ++i) text += from[pick(choices)];
+        return text;
+    };
+    // The edges first: where a hex form wraps, halves and ties, the longest
+    // forms taken from the buffer and the first ones past them.
+    std::vector<std::string> fields = {"&HFFFF",
+                                       "&H8000",
+                                       "&H7FFF",
+                                       "&HFFFFFFFF",
+                                       "&H80000000",
+                                       "&H7FFFFFFF",
+                                       "&H0FFFF",
+                                       "&h10000",
+                                       "&H123456789",
+                                       "0.5",
+                                       "1.5",
+                                       "2.5",
+                                       "-2.5",
+                                       "999999999.5",
+                                       "1.000000005",
+                                       "1.0000000005",
+                                       ".5",
+                                       "5.",
+                                       "-.5",
+                                       "+7",
+                                       "-",
+                                       "&H",
+                                       "1234567890",
+                                       "123456789",
+                                       "9.11E2",
+                                       "1.5e-3",
+                                       "2.5E0",
+                                       "25E-1",
+                                       "35d-1",
+                                       "1E9",
+                                       "3E9",
+                                       "-2147483648",
+                                       "2147483648",
+                                       "21474836.48E2",
+                                       "1E-19",
+                                       "5E+",
+                                       "\t",
+                                       "9\t1\n1",
+                                       "\n-5",
+                                       "2147483647",
+                                       "2147483648",
+                                       "-2147483648",
+                                       "-2147483649",
+                                       "00000000002147483647",
+                                       "0000000000000000000000000005",
+                                       "99999999999",
+                                       "-00000000000000000000000000000000000000000000000000000000000001",
+                                       "000000000000000000000000000000000000000000000000000000000000001",
+                                       "12345678901234567890"};
+    while (fields.size() < 4000) {
+        std::string text;
+        if (pick(4) == 0) {
+            text = std::string("&") + "Hh"[pick(2)] + digits(pick(11), "0123456789abcdefABCDEFF");
+        } else {
+            text = std::string(pick(3) == 0 ? "-" : pick(6) == 0 ? "+" : "") + digits(pick(12), "0123456789");
+            if (pick(2) == 0) text += "." + digits(pick(12), pick(2) == 0 ? "05" : "0123456789");
+            if (pick(3) == 0) text += "EeDd"[pick(4)] + digits(pick(2), "+-") + digits(pick(5), "0123456789");
+        }
+        if (pick(8) == 0) {
+            // A long integer, often after leading zeros.
+            text = std::string(pick(3) == 0 ? "-" : "") +
+                   std::string(static_cast<std::size_t>(pick(60)), '0') + digits(pick(14), "0123456789");
+        }
+        // Tabs and line feeds, which a field skips.
+        for (int uncollected = pick(3) == 0 ? pick(3) : 0; uncollected > 0; --uncollected)
+            text.insert(static_cast<std::size_t>(pick(static_cast<int>(text.size()) + 1)), 1,
+                        "\t\n"[pick(2)]);
+        fields.push_back(text);
+    }
+    // A field's delimiter takes blanks and one comma after them, and an
+    // empty field needs its comma: blanks come only before a field that is
+    // not empty.
+    const auto collected = [](std::string text) {
+        std::erase_if(text, [](char c) { return c == '\t' || c == '\n'; });
+        return text;
+    };
+    std::string bytes;
+    for (std::size_t field = 0; field < fields.size(); ++field) {
+        const bool empty = collected(fields[field]).empty();
+        const bool blanksFit = !empty && field + 1 < fields.size() && !collected(fields[field + 1]).empty();
+        bytes += fields[field] + (empty || pick(3) == 0 ? "," : blanksFit && pick(2) == 0 ? " \t " : "\r\n");
+    }
+    TempFolder folder;
+    const auto outcome = readFile(folder.write("fields.dat", bytes));
+    ASSERT_EQ(outcome.entries.size(), fields.size() / 2);
+    for (std::size_t entry = 0; entry < outcome.entries.size(); ++entry) {
+        EXPECT_EQ(outcome.entries[entry].first, storedFieldValue(collected(fields[2 * entry])))
+            << fields[2 * entry];
+        EXPECT_EQ(outcome.entries[entry].second, storedFieldValue(collected(fields[2 * entry + 1])))
+            << fields[2 * entry + 1];
+    }
 }
 
 TEST(HitListTest, KeepsOnlyTheHitsInFileOrder) {

@@ -141,5 +141,89 @@ TEST(RegularLinesRandomTest, EveryClassifierAgreesWithTheLineByLineReading) {
     }
 }
 
+// Runs of one width in which every line is a hit, so that every line's
+// place in the periods read at once, where the masks of their bytes pass
+// from one 64-bit word to the next, has one.
+TEST(RegularLinesTest, EveryLineOfALongRunIsAHit) {
+    for (const std::string line : {"911  911\r\n", "0911  911\r\n"}) {
+        for (std::size_t before = 0; before < 3; ++before) {
+            std::string text;
+            for (std::size_t i = 0; i < before; ++i)
+                text += line.size() == 10 ? "1231  007\r\n" : "101  741\r\n";
+            for (int i = 0; i < 70; ++i) text += line;
+            for (const NamedClassifier& way : availableClassifiers()) {
+                std::vector<Hit> hits(80);
+                const LineRun run = scanRegularLines(bytesOf(text), RunBounds(), 1, hits, way.classify);
+                EXPECT_EQ(run.lines, static_cast<std::int32_t>(before) + 70) << way.name;
+                ASSERT_EQ(run.hits, 70u) << way.name << ", " << line.size() << " bytes, after " << before;
+                for (std::size_t hit = 0; hit < run.hits; ++hit) {
+                    EXPECT_EQ(hits[hit], (Hit{static_cast<std::int32_t>(before + hit) + 1, 911})) << way.name;
+                }
+            }
+        }
+    }
+}
+
+// A single hit in a run of eleven-byte lines, at each place, among them
+// the lines whose labels cross from one 64-bit word of the masks to the
+// next (lines 24 and 30 of a period of 32).
+TEST(RegularLinesTest, ALoneHitAtEveryPlaceOfALongRun) {
+    for (std::size_t place = 0; place < 64; ++place) {
+        std::string text;
+        for (std::size_t i = 0; i < 64; ++i) text += i == place ? "0911  911\r\n" : "1231  007\r\n";
+        for (const NamedClassifier& way : availableClassifiers()) {
+            std::vector<Hit> hits(4);
+            const LineRun run = scanRegularLines(bytesOf(text), RunBounds(), 1, hits, way.classify);
+            EXPECT_EQ(run.lines, 64) << way.name;
+            ASSERT_EQ(run.hits, 1u) << way.name << ", hit on line " << place + 1;
+            EXPECT_EQ(hits[0], (Hit{static_cast<std::int32_t>(place) + 1, 911})) << way.name;
+        }
+    }
+}
+
+// Long runs of lines of one width, as GENERATE writes them, with hits and
+// broken bytes here and there, scanned from every start with random bounds
+// and hit room, against the line-by-line reading: the runs are read a
+// period of 8 or 16 lines at a time, the lines between them block by block.
+TEST(RegularLinesRandomTest, RunsOfOneWidthAgreeWithTheLineByLineReading) {
+    std::mt19937 random(1231);
+    const auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        for (int runs = 1 + pick(4); runs > 0; --runs) {
+            const bool elevens = pick(2) == 0;
+            for (int lines = pick(60); lines > 0; --lines) {
+                char line[16];
+                const int draw = pick(1000);
+                const int label = pick(20) == 0 ? draw : (elevens ? 1000 + pick(9000) : 100 + pick(900));
+                const int length = std::snprintf(line, sizeof line,
+                                                 elevens ? "%04d  %03d\r\n" : "%03d  %03d\r\n", label, draw);
+                std::string piece(line, static_cast<std::size_t>(length));
+                if (pick(100) == 0)
+                    piece[static_cast<std::size_t>(pick(length))] = "0 \r\n\t9,/:\xB0"[pick(10)];
+                text += piece;
+            }
+        }
+        RunBounds bounds;
+        if (pick(4) == 0) bounds.maxLines = pick(200);
+        if (pick(4) == 0)
+            bounds.lineStartLimit = static_cast<std::size_t>(pick(static_cast<int>(text.size()) + 2));
+        const std::size_t room = static_cast<std::size_t>(pick(3) == 0 ? pick(4) : 256);
+        for (std::size_t start = 0; start < text.size(); start += 1 + static_cast<std::size_t>(pick(200))) {
+            const std::string from = text.substr(start);
+            std::vector<Hit> expectedHits;
+            const LineRun expected = runLineByLine(from, bounds, 1, expectedHits, room);
+            for (const NamedClassifier& way : availableClassifiers()) {
+                std::vector<Hit> hits(room);
+                const LineRun run = scanRegularLines(bytesOf(from), bounds, 1, hits, way.classify);
+                hits.resize(run.hits);
+                ASSERT_EQ(run.lines, expected.lines) << way.name << " from " << start << " in\n" << text;
+                ASSERT_EQ(run.bytes, expected.bytes) << way.name << " from " << start;
+                ASSERT_EQ(hits, expectedHits) << way.name << " from " << start;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kelvodrum

@@ -11,7 +11,6 @@
 
 #include "generator/random_source.h"
 #include "generator/scripted_clock.h"
-#include "support/inspected_state.h"
 
 namespace kelvodrum {
 namespace {
@@ -33,7 +32,7 @@ const DatedCase datedCases[] = {
 TEST(ClockSeedTest, TermsOfTheDatedExamples) {
     for (const DatedCase& c : datedCases) {
         SCOPED_TRACE(::testing::Message() << c.time.year << "-" << c.time.month << "-" << c.time.day);
-        testing::InspectedRandomSource random;
+        RandomSource random;
         random.seed(secondsSinceMidnight(c.time));
         EXPECT_EQ(random.state(), c.stateAfterClockSeeding);
         const SeedTerms terms = drawSeedTerms(random, c.time);
@@ -48,7 +47,7 @@ TEST(ClockSeedTest, TermsOfTheDatedExamples) {
 TEST(ClockSeedTest, SeedsOfTheDatedExamplesWithAFrozenClock) {
     for (const DatedCase& c : datedCases) {
         ScriptedClock clock({c.time});
-        testing::InspectedRandomSource random;
+        RandomSource random;
         EXPECT_EQ(clockSeed(random, clock), c.seed)
             << c.time.year << "-" << c.time.month << "-" << c.time.day;
         EXPECT_EQ(clock.calls(), 2u);
@@ -56,7 +55,7 @@ TEST(ClockSeedTest, SeedsOfTheDatedExamplesWithAFrozenClock) {
 }
 
 TEST(ClockSeedTest, CombinationOfTheOctoberExample) {
-    testing::InspectedRandomSource random;
+    RandomSource random;
     random.seed(43200);
     drawSeedTerms(random, {2002, 10, 5, 12, 0, 0, 0});
     const double g = combineSeedTerms({805, 805, 4025, 12807550, 1078}, ExtendedReal(43200), random.next());
@@ -67,16 +66,16 @@ TEST(ClockSeedTest, SecondReadingIsTheOneCombinedAtTheEnd) {
     // The date and the seeding come from the first reading; half a second
     // later the second reading changes only the last step.
     ScriptedClock clock({{2002, 10, 5, 12, 0, 0, 0}, {2002, 10, 5, 12, 0, 0, 500}});
-    testing::InspectedRandomSource random;
+    RandomSource random;
     EXPECT_EQ(clockSeed(random, clock), 41210255);
 }
 
 TEST(ClockSeedTest, SourceIsLeftSixDrawsPastTheClockSeeding) {
     ScriptedClock clock({{2002, 10, 5, 12, 0, 0, 0}});
-    testing::InspectedRandomSource random;
+    RandomSource random;
     clockSeed(random, clock);
 
-    testing::InspectedRandomSource expected;
+    RandomSource expected;
     expected.seed(43200);
     for (int i = 0; i < 6; ++i) expected.next();
     EXPECT_EQ(random.state(), expected.state());
@@ -86,7 +85,7 @@ TEST(ClockSeedTest, LateInTheYearTheSeedWrapsInsteadOfSaturating) {
     // December 20, 2002 at 01:17:23.456 gives G = 3246767721.47..., beyond
     // the 32-bit range; 3246767721 - 2^32 = -1048199575.
     ScriptedClock clock({{2002, 12, 20, 1, 17, 23, 456}});
-    testing::InspectedRandomSource random;
+    RandomSource random;
     EXPECT_EQ(clockSeed(random, clock), -1048199575);
 }
 
@@ -97,7 +96,7 @@ TEST(ClockSeedTest, CombinationThatLandsOnAHalfwayPointRoundsToEven) {
     // significand G would lie just above the halfway point and the seed would
     // be one more.
     const LocalDateTime time{2026, 11, 22, 22, 0, 25, 444};
-    testing::InspectedRandomSource random;
+    RandomSource random;
     random.seed(secondsSinceMidnight(time));
     const SeedTerms terms = drawSeedTerms(random, time);
     EXPECT_EQ(terms.e, 43669954008.0);
@@ -105,7 +104,7 @@ TEST(ClockSeedTest, CombinationThatLandsOnAHalfwayPointRoundsToEven) {
     EXPECT_EQ(combineSeedTerms(terms, secondsSinceMidnight(time), random.next()), 43719616252.5);
 
     ScriptedClock clock({time});
-    testing::InspectedRandomSource fresh;
+    RandomSource fresh;
     EXPECT_EQ(clockSeed(fresh, clock), 769943292);
 }
 
@@ -147,7 +146,7 @@ TEST(ClockSeedTest, ClockReadingsAfterJanuary2038) {
     EXPECT_EQ(time.millisecond, 500);
 
     ScriptedClock clock({time});
-    testing::InspectedRandomSource random;
+    RandomSource random;
     EXPECT_EQ(clockSeed(random, clock), 4649144);
 }
 

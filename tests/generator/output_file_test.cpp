@@ -12,7 +12,6 @@
 #include "services/file_channels.h"
 #include "services/system_files.h"
 #include "support/child_process.h"
-#include "support/inspected_state.h"
 #include "support/temp_folder.h"
 
 namespace kelvodrum {
@@ -77,14 +76,14 @@ protected:
 };
 
 TEST_F(OutputLinesTest, FirstLinesAfterTheOctoberSeed) {
-    testing::InspectedRandomSource random;
+    RandomSource random;
     random.seed(41209926);
     ASSERT_EQ(writeLines(random, 3), 0);
     EXPECT_EQ(fileBytes(), "101  741\r\n102  203\r\n103  819\r\n");
 }
 
 TEST_F(OutputLinesTest, OneCycleIsTheWholeYearIn3742Bytes) {
-    testing::InspectedRandomSource random;
+    RandomSource random;
     random.seed(41209926);
     ASSERT_EQ(writeLines(random, dayTable::dayCount), 0);
     const std::string bytes = fileBytes();
@@ -113,7 +112,7 @@ TEST_F(OutputLinesTest, OneCycleIsTheWholeYearIn3742Bytes) {
 
 TEST_F(OutputLinesTest, LineWithLeadingZeroDigitsKeepsThem) {
     // Seeding with 0 draws 0, 0, 8 first.
-    testing::InspectedRandomSource random;
+    RandomSource random;
     random.seed(0);
     ASSERT_EQ(writeLines(random, 1), 0);
     EXPECT_EQ(fileBytes(), "101  008\r\n");
@@ -127,10 +126,10 @@ TEST_F(OutputLinesTest, FullDiskKeepsEarlierBytesAndStillDrawsTheWholeLine) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{15, 15};
         setrlimit(RLIMIT_FSIZE, &limit);
-        testing::InspectedRandomSource random;
+        RandomSource random;
         random.seed(41209926);
         const int error = writeLines(random, 2);
-        testing::InspectedRandomSource expected;
+        RandomSource expected;
         expected.seed(41209926);
         for (int i = 0; i < 6; ++i) expected.nextDigit();
         return error == 61 && random.state() == expected.state() ? 0 : 1;

@@ -7,22 +7,19 @@
 #include <vector>
 
 #include "generator/clock_seed.h"
-#include "support/inspected_state.h"
 
 namespace kelvodrum {
 namespace {
 
 std::vector<int> sixDigitsAfter(std::int32_t seed) {
-    testing::InspectedRandomSource random;
+    RandomSource random;
     random.seed(seed);
     std::vector<int> digits;
     for (int i = 0; i < 6; ++i) digits.push_back(random.nextDigit());
     return digits;
 }
 
-TEST(RandomSourceTest, StartsWithAllBitsSet) {
-    EXPECT_EQ(testing::InspectedRandomSource().state(), 0xFFFFFFFFu);
-}
+TEST(RandomSourceTest, StartsWithAllBitsSet) { EXPECT_EQ(RandomSource().state(), 0xFFFFFFFFu); }
 
 TEST(RandomSourceTest, SeedStoresTheSinglePrecisionBitPattern) {
     struct Case {
@@ -36,7 +33,7 @@ TEST(RandomSourceTest, SeedStoresTheSinglePrecisionBitPattern) {
         {16777219, 0x4B800002u},                            // and here upward, to the even 16777220
     };
     for (const Case& c : cases) {
-        testing::InspectedRandomSource random;
+        RandomSource random;
         random.nextDigit();  // the state before seeding must not matter
         random.seed(c.value);
         EXPECT_EQ(random.state(), c.state) << c.value;
@@ -48,20 +45,20 @@ TEST(RandomSourceTest, SeedRoundsTheExtendedValueOnlyOnce) {
     // goes up; rounding to double first would land on the tie and go down to 1.
     const ExtendedReal value =
         ExtendedReal(1) + ExtendedReal::fromDouble(0x1p-24) + ExtendedReal::fromDouble(0x1p-60);
-    testing::InspectedRandomSource random;
+    RandomSource random;
     random.seed(value);
     EXPECT_EQ(random.state(), 0x3F800001u);
 }
 
 TEST(RandomSourceTest, LastMillisecondOfTheDayRoundsToMidnight) {
     const LocalDateTime time{2025, 12, 31, 23, 59, 59, 999};
-    testing::InspectedRandomSource random;
+    RandomSource random;
     random.seed(secondsSinceMidnight(time));
     EXPECT_EQ(random.state(), 0x47A8C000u);
 }
 
 TEST(RandomSourceTest, DrawsAfterSeedingWithZero) {
-    testing::InspectedRandomSource random;
+    RandomSource random;
     random.seed(0);
     EXPECT_EQ(random.next(), 0.0);
     EXPECT_EQ(random.state(), 0x00000001u);
@@ -74,7 +71,7 @@ TEST(RandomSourceTest, DrawsAfterSeedingWithZero) {
 }
 
 TEST(RandomSourceTest, FirstDrawAfterSeedingWithOne) {
-    testing::InspectedRandomSource random;
+    RandomSource random;
     random.seed(1);
     EXPECT_EQ(random.next(), 0.240234375);
     EXPECT_EQ(random.state(), 0x3D800001u);
@@ -96,11 +93,11 @@ TEST(RandomSourceTest, DigitCharactersAtOnceAreTheDigitsOneByOne) {
     const std::size_t counts[] = {0, 1, 3, 365, RandomSource::maxDrawsAtOnce};
     for (const std::int32_t seed : seeds) {
         for (const std::size_t count : counts) {
-            testing::InspectedRandomSource oneByOne;
+            RandomSource oneByOne;
             oneByOne.seed(seed);
             std::string expected;
             for (std::size_t k = 0; k < count; ++k) expected += static_cast<char>('0' + oneByOne.nextDigit());
-            testing::InspectedRandomSource atOnce;
+            RandomSource atOnce;
             atOnce.seed(seed);
             std::string digits(count, ' ');
             atOnce.nextDigitCharacters(digits.data(), count);
