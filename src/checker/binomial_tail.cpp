@@ -12,9 +12,12 @@ namespace kelvodrum {
 
 namespace {
 
-// 64 significant bits at least (x87 extended on amd64, quad precision on
-// arm64 and s390x): every count of draws and its product with 999 is exact.
-static_assert(std::numeric_limits<long double>::digits >= 64, "long double needs a 64-bit significand");
+// 53 significant bits at least (x87 extended on amd64, quad precision on
+// arm64 and s390x, a double on 32-bit ARM): every count of draws and its
+// product with 999 is exact. The rounding of each step adds up over the
+// steps, to about a billionth for millions of draws with a double's 53 bits
+// and far less with 64 or 113, in every case far below the printed digits.
+static_assert(std::numeric_limits<long double>::digits >= 53, "long double needs a double's significand");
 
 // Below this many binary places under the sum, a term adds nothing the
 // printed digits could show.
@@ -136,9 +139,8 @@ std::string probabilityText(const WideProbability& probability) {
     constexpr int significantDigits = 6;
     constexpr int smallestFixedExponent = -4;
     char text[64];
-    // Within the range of long double the conversion rounds correctly.
-    constexpr std::int64_t longDoubleRange = 16000;
-    if (probability.exponent > -longDoubleRange) {
+    // Within the normal range of long double the conversion rounds correctly.
+    if (probability.exponent > std::numeric_limits<long double>::min_exponent) {
         const long double value = probability.value();
         std::snprintf(text, sizeof text, "%.*Le", significantDigits - 1, value);
         const long decimalExponent = std::strtol(std::strchr(text, 'e') + 1, nullptr, 10);

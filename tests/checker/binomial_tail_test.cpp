@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace kelvodrum {
@@ -43,7 +44,9 @@ private:
 
 // P(X >= hits), X ~ Binomial(trials, 1/1000): the terms from P(X = hits) up,
 // until they are too small to matter past the mean.
-void referenceTail(std::uint64_t trials, std::uint64_t hits, Reference& sum) {
+// The counts are MPFR's own unsigned long, 32 bits on 32-bit ARM: every count
+// of the table and its products with 999 fit.
+void referenceTail(unsigned long trials, unsigned long hits, Reference& sum) {
     if (hits == 0) {
         mpfr_set_ui(sum.get(), 1, MPFR_RNDN);
         return;
@@ -61,7 +64,7 @@ void referenceTail(std::uint64_t trials, std::uint64_t hits, Reference& sum) {
     mpfr_ui_pow_ui(power.get(), 1000, trials, MPFR_RNDN);
     mpfr_div(term.get(), term.get(), power.get(), MPFR_RNDN);
     mpfr_set(sum.get(), term.get(), MPFR_RNDN);
-    for (std::uint64_t j = hits; j < trials; ++j) {
+    for (unsigned long j = hits; j < trials; ++j) {
         mpfr_mul_ui(term.get(), term.get(), trials - j, MPFR_RNDN);
         mpfr_div_ui(term.get(), term.get(), (j + 1) * 999, MPFR_RNDN);
         mpfr_add(sum.get(), sum.get(), term.get(), MPFR_RNDN);
@@ -75,7 +78,7 @@ void referenceTail(std::uint64_t trials, std::uint64_t hits, Reference& sum) {
 
 // The reference printed by the rule of probabilityText: six significant
 // digits, fixed from 1e-4 up, scientific below.
-std::string referenceText(std::uint64_t trials, std::uint64_t hits) {
+std::string referenceText(unsigned long trials, unsigned long hits) {
     if (hits == 0) return "1";
     if (hits > trials) return "0";
     Reference sum;
@@ -89,7 +92,7 @@ std::string referenceText(std::uint64_t trials, std::uint64_t hits) {
 }
 
 // |ours - reference| / reference.
-double relativeError(const WideProbability& ours, std::uint64_t trials, std::uint64_t hits) {
+double relativeError(const WideProbability& ours, unsigned long trials, unsigned long hits) {
     Reference sum;
     referenceTail(trials, hits, sum);
     Reference mine;
@@ -140,10 +143,13 @@ TEST(BinomialTailTest, AgreesWithMpfrToThePrintedDigitsAndFarBeyond) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.trials) + " draws, " + std::to_string(c.hits) + " hits");
         const WideProbability tail = binomialTailAtLeast(c.trials, c.hits);
-        const auto trials = static_cast<std::uint64_t>(c.trials);
-        const auto hits = static_cast<std::uint64_t>(c.hits);
+        const auto trials = static_cast<unsigned long>(c.trials);
+        const auto hits = static_cast<unsigned long>(c.hits);
         EXPECT_EQ(probabilityText(tail), referenceText(trials, hits));
-        EXPECT_LT(relativeError(tail, trials, hits), 1e-12);
+        // The steps' roundings add up to far less with x87's 64 bits or a
+        // quad's 113 than with the 53 of 32-bit ARM's long double.
+        const bool wide = std::numeric_limits<long double>::digits >= 64;
+        EXPECT_LT(relativeError(tail, trials, hits), wide ? 1e-12 : 1e-9);
     }
 }
 

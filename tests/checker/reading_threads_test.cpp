@@ -36,7 +36,7 @@ public:
         if (std::this_thread::get_id() != opener_) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (history_.closed) ++history_.readsAfterClose;
         if (offset >= bytes_.size()) return 0;
-        const std::size_t count = std::min<std::size_t>(size, bytes_.size() - offset);
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(size, bytes_.size() - offset));
         std::memcpy(buffer, bytes_.data() + offset, count);
         return static_cast<long>(count);
     }
