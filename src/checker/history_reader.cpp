@@ -385,7 +385,7 @@ std::string HistoryFileReader::columnList() const {
     for (std::size_t i = 0; i < std::min(header_.size(), shownColumns); ++i)
         list += (i == 0 ? "" : ", ") + shown(header_[i]);
     if (header_.size() > shownColumns)
-        list += " and " + std::to_string(header_.size() - shownColumns) + " more";
+        list += " and " + std::to_string(header_.size() - shownColumns) + " others";
     return list;
 }
 
