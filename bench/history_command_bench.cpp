@@ -6,15 +6,11 @@
 // midday and an evening draw, over and over: the history's whole span of
 // years, which is the most memory the tally can take, with each draw given
 // again about 90 times (no real history has 10 million distinct draws).
-// PeakMemory runs each once and reports its peak resident memory.
+// Each row's peak_rss_MB is the largest peak resident memory of its runs.
 // After the run: the command's rate / wc's rate, as the ratio of the medians
 // and the smallest and largest ratio of repetition k to repetition k.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -114,50 +110,12 @@ std::vector<std::string> wcCommand() { return {"wc", "-l", files().history.path}
 void History(benchmark::State& state) { timeCommand(state, files().history.bytes, historyCommand(), false); }
 void WcLines(benchmark::State& state) { timeCommand(state, files().history.bytes, wcCommand(), false); }
 
-// The peak resident memory of the command run once, standard output to
-// /dev/null, in MB; negative when it did not exit with 0.
-double peakMegabytes(const std::vector<std::string>& command) {
-    std::vector<char*> arguments;
-    for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::execvp(arguments[0], arguments.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
-        return -1;
-    }
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-void PeakMemory(benchmark::State& state) {
-    const bool history = state.range(0) == 0;
-    state.SetLabel(history ? "kelvodrum history" : "wc -l");
-    double peak = 0;
-    for (auto _ : state) {
-        peak = peakMegabytes(history ? historyCommand() : wcCommand());
-        if (peak < 0) {
-            state.SkipWithError("the command failed");
-            return;
-        }
-    }
-    state.counters["peak_rss_MB"] = peak;
-    state.counters["file_MB"] = static_cast<double>(files().history.bytes) / 1e6;
-}
-
 void rounds(benchmark::internal::Benchmark* bench) {
     bench->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9);
 }
 
 BENCHMARK(History)->Apply(rounds);
 BENCHMARK(WcLines)->Apply(rounds);
-BENCHMARK(PeakMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void printRatios(const RepetitionRatioReporter& reporter) {
     std::printf(
