@@ -7,24 +7,10 @@
 
 #include "generator/output_file.h"
 #include "generator/random_source.h"
+#include "support/expected_output.h"
 
 namespace kelvodrum {
 namespace {
-
-// Lines as the screens write them, piece by piece: the label, two blanks and
-// the three digits drawn one by one.
-std::string linesOneByOne(RandomSource& random, std::size_t years) {
-    std::string bytes;
-    for (std::size_t year = 0; year < years; ++year) {
-        for (int day = 1; day <= dayTable::dayCount; ++day) {
-            bytes += dayTable::label(day);
-            bytes += "  ";
-            for (int digit = 0; digit < 3; ++digit) bytes += static_cast<char>('0' + random.nextDigit());
-            bytes += "\r\n";
-        }
-    }
-    return bytes;
-}
 
 TEST(YearFormatters, EveryWayWritesTheLinesAndDrawsOfTheLineWriter) {
     // Seeds whose first lines draw leading zeros, nines, the far ends of the
@@ -34,9 +20,11 @@ TEST(YearFormatters, EveryWayWritesTheLinesAndDrawsOfTheLineWriter) {
     constexpr std::size_t years = 3;
     for (const NamedYearFormatter& way : availableYearFormatters()) {
         for (const std::int32_t seed : seeds) {
+            const std::string lines = testing::expectedYears(seed, static_cast<int>(years));
+            // The state after as many draws one by one.
             RandomSource expected;
             expected.seed(seed);
-            const std::string lines = linesOneByOne(expected, years);
+            for (std::size_t draw = 0; draw < years * 3 * dayTable::dayCount; ++draw) expected.nextDigit();
             RandomSource random;
             random.seed(seed);
             // A byte past the years that no way may touch.
