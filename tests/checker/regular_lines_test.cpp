@@ -100,6 +100,24 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"NulBytes", std::string("101  741\r\n\0\0\0  000\r\n", 20), 1, {}}),
     [](const ::testing::TestParamInfo<ScanCase>& test) { return std::string(test.param.name); });
 
+// The text from `start` on, scanned within the bounds with room for `room`
+// hits, by each classifier: the same lines, bytes and hits as the
+// line-by-line reading.
+void expectEveryClassifierReadsAsLineByLine(const std::string& text, std::size_t start,
+                                            const RunBounds& bounds, std::size_t room) {
+    const std::string from = text.substr(start);
+    std::vector<Hit> expectedHits;
+    const LineRun expected = runLineByLine(from, bounds, 1, expectedHits, room);
+    for (const NamedClassifier& way : availableClassifiers()) {
+        std::vector<Hit> hits(room);
+        const LineRun run = scanRegularLines(bytesOf(from), bounds, 1, hits, way.classify);
+        hits.resize(run.hits);
+        ASSERT_EQ(run.lines, expected.lines) << way.name << " from " << start << " in\n" << text;
+        ASSERT_EQ(run.bytes, expected.bytes) << way.name << " from " << start;
+        ASSERT_EQ(hits, expectedHits) << way.name << " from " << start;
+    }
+}
+
 // Random lines, most of them regular, many of them hits, some broken a byte
 // at a time, scanned from every start with random bounds and hit room, each
 // classifier against the line-by-line reading.
@@ -126,17 +144,8 @@ TEST(RegularLinesRandomTest, EveryClassifierAgreesWithTheLineByLineReading) {
             bounds.lineStartLimit = static_cast<std::size_t>(pick(static_cast<int>(text.size()) + 2));
         const std::size_t room = static_cast<std::size_t>(pick(3) == 0 ? pick(4) : 64);
         for (std::size_t start = 0; start < text.size(); start += 1 + static_cast<std::size_t>(pick(20))) {
-            const std::string from = text.substr(start);
-            std::vector<Hit> expectedHits;
-            const LineRun expected = runLineByLine(from, bounds, 1, expectedHits, room);
-            for (const NamedClassifier& way : availableClassifiers()) {
-                std::vector<Hit> hits(room);
-                const LineRun run = scanRegularLines(bytesOf(from), bounds, 1, hits, way.classify);
-                hits.resize(run.hits);
-                ASSERT_EQ(run.lines, expected.lines) << way.name << " from " << start << " in\n" << text;
-                ASSERT_EQ(run.bytes, expected.bytes) << way.name << " from " << start;
-                ASSERT_EQ(hits, expectedHits) << way.name << " from " << start;
-            }
+            expectEveryClassifierReadsAsLineByLine(text, start, bounds, room);
+            if (::testing::Test::HasFatalFailure()) return;
         }
     }
 }
@@ -210,17 +219,8 @@ TEST(RegularLinesRandomTest, RunsOfOneWidthAgreeWithTheLineByLineReading) {
             bounds.lineStartLimit = static_cast<std::size_t>(pick(static_cast<int>(text.size()) + 2));
         const std::size_t room = static_cast<std::size_t>(pick(3) == 0 ? pick(4) : 256);
         for (std::size_t start = 0; start < text.size(); start += 1 + static_cast<std::size_t>(pick(200))) {
-            const std::string from = text.substr(start);
-            std::vector<Hit> expectedHits;
-            const LineRun expected = runLineByLine(from, bounds, 1, expectedHits, room);
-            for (const NamedClassifier& way : availableClassifiers()) {
-                std::vector<Hit> hits(room);
-                const LineRun run = scanRegularLines(bytesOf(from), bounds, 1, hits, way.classify);
-                hits.resize(run.hits);
-                ASSERT_EQ(run.lines, expected.lines) << way.name << " from " << start << " in\n" << text;
-                ASSERT_EQ(run.bytes, expected.bytes) << way.name << " from " << start;
-                ASSERT_EQ(hits, expectedHits) << way.name << " from " << start;
-            }
+            expectEveryClassifierReadsAsLineByLine(text, start, bounds, room);
+            if (::testing::Test::HasFatalFailure()) return;
         }
     }
 }
