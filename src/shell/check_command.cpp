@@ -17,14 +17,6 @@ namespace kelvodrum {
 
 namespace {
 
-// "check: N of SIZE bytes read (P%)" for a disk file, "check: N bytes read"
-// for a device, which has no size to show.
-std::string readingText(const InputChannel& channel) {
-    const std::uint64_t bytesRead = channel.bytesConsumed();
-    if (channel.kind() != DeviceKind::disk) return "check: " + std::to_string(bytesRead) + " bytes read";
-    return "check: " + progressText(bytesRead, channel.sizeAtOpen(), "bytes read");
-}
-
 // The command's part while a file is checked: a progress line on a terminal
 // while the file is read.
 class CommandCheckStatus final : public CheckStatus {
@@ -32,7 +24,7 @@ public:
     explicit CommandCheckStatus(ProgressLine& progress) : progress_(progress) {}
 
     void entriesRead(const InputChannel& channel) override {
-        progress_.update(ProgressLine::Clock::now(), [&] { return readingText(channel); });
+        progress_.update(ProgressLine::Clock::now(), [&] { return "check: " + bytesReadText(channel); });
     }
     void fileRead() override { progress_.clear(); }
 

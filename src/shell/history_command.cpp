@@ -24,9 +24,7 @@ constexpr int historyChannel = 1;
 std::string readingText(const InputChannel& channel, std::size_t file, std::size_t fileCount) {
     std::string text = "history: ";
     if (fileCount > 1) text += "file " + std::to_string(file + 1) + " of " + std::to_string(fileCount) + ", ";
-    const std::uint64_t bytesRead = channel.bytesConsumed();
-    if (channel.kind() != DeviceKind::disk) return text + std::to_string(bytesRead) + " bytes read";
-    return text + progressText(bytesRead, channel.sizeAtOpen(), "bytes read");
+    return text + bytesReadText(channel);
 }
 
 std::string problemLine(const std::string& shownFile, const HistoryProblem& problem) {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "services/file_channels.h"
+
 namespace kelvodrum {
 
 bool ProgressLine::isTerminal(std::FILE* stream) {
@@ -42,6 +44,12 @@ std::string progressText(unsigned long long part, unsigned long long whole, cons
     const unsigned long long percent = whole == 0 ? 100 : part * 100 / whole;
     return std::to_string(part) + " of " + std::to_string(whole) + " " + unit + " (" +
            std::to_string(percent) + "%)";
+}
+
+std::string bytesReadText(const InputChannel& channel) {
+    const std::uint64_t bytesRead = channel.bytesConsumed();
+    if (channel.kind() != DeviceKind::disk) return std::to_string(bytesRead) + " bytes read";
+    return progressText(bytesRead, channel.sizeAtOpen(), "bytes read");
 }
 
 }  // namespace kelvodrum

@@ -8,6 +8,8 @@
 
 namespace kelvodrum {
 
+class InputChannel;
+
 // A one-line progress display on a stream that is a terminal (standard
 // error): drawn only once the work has taken more than a second, redrawn in
 // place at most four times a second, and erased at the end, so that nothing
@@ -42,5 +44,9 @@ private:
 
 // "part of whole unit (percent%)", the percentage rounded down.
 std::string progressText(unsigned long long part, unsigned long long whole, const char* unit);
+
+// How far a file is read: "N of SIZE bytes read (P%)" for a disk file, "N
+// bytes read" for a device, which has no size to show.
+std::string bytesReadText(const InputChannel& channel);
 
 }  // namespace kelvodrum
