@@ -90,7 +90,7 @@ FileError buffered(FileError failure, OpenedFile& opened) {
 FileError CommandLineFiles::openForReading(const std::string& name, OpenedFile& opened) {
     const FileError failure =
         name == standardStreamName ? openStandardInput(opened) : system_.openForReading(name, opened);
-    if (!failure) opened.file = watchLineEnds(std::move(opened.file), lineEnds_);
+    if (!failure && lineEnds_) opened.file = kelvodrum::watchLineEnds(std::move(opened.file), lineEnds_);
     return failure;
 }
 

@@ -35,13 +35,19 @@ public:
     // Whether a file has been opened for writing on standard output, whose
     // stream then carries that file's bytes.
     bool standardOutputWritten() const { return standardOutputWritten_; }
-    // The line ends of the files read so far.
-    const LineEnds& lineEndsRead() const { return *lineEnds_; }
+    // From now on the line ends of the files read are looked at, for
+    // readLineFeedsAlone(); other readers need not pay for it.
+    void watchLineEnds() {
+        if (!lineEnds_) lineEnds_ = std::make_shared<LineEnds>();
+    }
+    // Whether the files read while the line ends were watched have line
+    // feeds and no CR LF.
+    bool readLineFeedsAlone() const { return lineEnds_ && lineEnds_->lineFeedsAlone(); }
 
 private:
     SystemFiles system_{Locking::filesThatHoldData};
     bool standardOutputWritten_ = false;
-    std::shared_ptr<LineEnds> lineEnds_ = std::make_shared<LineEnds>();
+    std::shared_ptr<LineEnds> lineEnds_;
 };
 
 // Whether writing to the name goes to standard output: "-", or a name of the

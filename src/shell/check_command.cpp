@@ -58,6 +58,7 @@ CommandOutcome runCheckCommand(const CheckOptions& options, std::FILE* out, std:
     ErrorTrap trap;
     CommandLineFiles files;
     FileChannels channels(trap, files, NameLength::whole);
+    files.watchLineEnds();
     // Refused before anything is read or written, so both files stay as they are.
     if (channels.writingReplaces(reportFileName, fileToCheck)) {
         std::fputs(("kelvodrum: " + shownReport + ": is the file being checked\n").c_str(), err);
@@ -69,7 +70,7 @@ CommandOutcome runCheckCommand(const CheckOptions& options, std::FILE* out, std:
     const CheckResult result = checkOutputFile(channels, fileToCheck, reportFileName, status,
                                                ReadingPlan::forThisMachine(), RowWrites::manyRowsAtOnce);
     progress.clear();
-    if (files.lineEndsRead().lineFeedsAlone()) std::fputs(lineFeedNote(fileToCheck).c_str(), err);
+    if (files.readLineFeedsAlone()) std::fputs(lineFeedNote(fileToCheck).c_str(), err);
 
     if (result.error) {
         return commandFailed(channels, result.error, shownErrorFile(result.error),
